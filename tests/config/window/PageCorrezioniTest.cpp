@@ -1,0 +1,149 @@
+// The Correzioni page against the simulated ECU: the preset sliders shown
+// from the packed value and stepped by their buttons, the gas injections in
+// cut-off, and what the page shows for each ECU.
+#include "PageRig.h"
+#include "pages/SliderTrack.h"
+
+#include "CorrectionGrid.h"
+#include "editors/NumericEdit.h"
+#include "plat/PictureButton.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+
+namespace {
+
+constexpr int kPacked = 0x98;
+constexpr int kCoeffTemperatura = 0x2b;
+
+class PageCorrezioni : public pagetest::PageRig {
+protected:
+    // The packed presets as the ECU holds them when the page opens.
+    void openWith(std::int32_t packed)
+    {
+        open(cfgwin::PageCorrezioni, [this, packed] {
+            std::vector<std::int32_t> v = ecu(kPacked);
+            v[0] = packed;
+            ASSERT_TRUE(r.sim().pokeItem(kPacked, v));
+        });
+    }
+    int dot(plat::PictureButton* d) const { return static_cast<TSliderTrack*>(d->parentWidget())->DotLeft(); }
+    static void enter(TNumericEdit* e, const QString& typed)
+    {
+        e->setFocus();
+        if (!typed.isEmpty())
+            e->setText(typed);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+};
+
+TEST_F(PageCorrezioni, SlidersShowThePresetsOfThePackedValue)
+{
+    // Reducer code 1 (+10 %), gas code 11 (-10 %).
+    openWith(12001);
+    EXPECT_EQ(w->LabelValueRid->text(), QStringLiteral("10%"));
+    EXPECT_EQ(w->LabelValueGas->text(), QStringLiteral("-10%"));
+    EXPECT_GT(dot(w->ImagePallinoRid), dot(w->ImagePallinoGas));
+    EXPECT_TRUE(writes(kPacked).empty());
+}
+
+TEST_F(PageCorrezioni, StepButtonsWriteThePresetAndShiftTheCoefficients)
+{
+    openWith(1000);
+    const std::vector<std::int32_t> before = ecu(kCoeffTemperatura);
+    const int left = dot(w->ImagePallinoRid);
+    QTest::mouseClick(w->ImagePlusRid, Qt::LeftButton);
+    EXPECT_EQ(ecu(kPacked)[0], 1001);
+    EXPECT_EQ(w->LabelValueRid->text(), QStringLiteral("10%"));
+    EXPECT_GT(dot(w->ImagePallinoRid), left);
+    const std::vector<std::int32_t> after = ecu(kCoeffTemperatura);
+    const int shift[] = {0, 0, 0, -1, -1, -1, -2, -2, -2};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(after[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)] + shift[i]) << i;
+    QTest::mouseClick(w->ImageMinusGas, Qt::LeftButton);
+    EXPECT_EQ(ecu(kPacked)[0], 12001);
+    EXPECT_EQ(w->LabelValueGas->text(), QStringLiteral("-10%"));
+}
+
+TEST_F(PageCorrezioni, AtTheEndAStepOnlyShowsThePreset)
+{
+    openWith(1005); // reducer +50 %
+    w->LabelValueRid->clear();
+    QTest::mouseClick(w->ImagePlusRid, Qt::LeftButton);
+    EXPECT_TRUE(writes(kPacked).empty());
+    EXPECT_TRUE(writes(kCoeffTemperatura).empty());
+    EXPECT_EQ(w->LabelValueRid->text(), QStringLiteral("50%"));
+}
+
+TEST_F(PageCorrezioni, CutOffInjectionsCommitWhatWasTyped)
+{
+    openWith(1000);
+    ASSERT_TRUE(w->EditGiriCutoff->isVisibleTo(w->TabCorrezioni));
+    enter(w->EditGiriCutoff, {});
+    enter(w->EditTempoCutoff, {});
+    EXPECT_TRUE(writes(0x32).empty());
+    enter(w->EditGiriCutoff, QStringLiteral("2500"));
+    EXPECT_EQ(ecu(0x32)[0], 2500);
+    EXPECT_EQ(w->EditGiriCutoff->text(), QStringLiteral("2500"));
+    // Above its limit: the limit.
+    enter(w->EditGiriCutoff, QStringLiteral("9999"));
+    EXPECT_EQ(ecu(0x32)[0], 4000);
+    enter(w->EditTempoCutoff, QStringLiteral("1.5"));
+    EXPECT_NEAR(static_cast<double>(r.dm().GetIniettateGasCutoff(1)), 1.5, 0.003);
+    EXPECT_EQ(w->EditTempoCutoff->LastValue(), 1.5);
+    // A refused write shows what the ECU kept.
+    r.sim().addFault({.op = protovyx::Op::WriteElement, .code = 0x232});
+    enter(w->EditGiriCutoff, QStringLiteral("100"));
+    EXPECT_EQ(w->EditGiriCutoff->text(), QStringLiteral("4000"));
+}
+
+struct Ecu {
+    const char* profile;
+    bool stabilisation; // the petrol stabilisation injections
+    bool reducer;       // the reducer's grid with its preset
+    bool pressAbs;      // the absolute-pressure correction
+};
+
+class PageCorrezioniByEcu : public pagetest::PageRig, public ::testing::WithParamInterface<Ecu> {
+protected:
+    PageCorrezioniByEcu() : PageRig(GetParam().profile) {}
+};
+
+TEST_P(PageCorrezioniByEcu, ShowsWhatTheEcuHas)
+{
+    open(cfgwin::PageCorrezioni);
+    const Ecu& e = GetParam();
+    QWidget* page = w->TabCorrezioni;
+    EXPECT_EQ(w->EditIniettateBenzina->isVisibleTo(page), e.stabilisation);
+    EXPECT_EQ(w->LabelInettateBenzina->isVisibleTo(page), e.stabilisation);
+    EXPECT_TRUE(w->EditIniettateBenzina->isEnabled());
+    for (QWidget* c : {static_cast<QWidget*>(w->DrawGridTempRid), static_cast<QWidget*>(w->ImagePlusRid),
+                       static_cast<QWidget*>(w->ImageMinusRid), static_cast<QWidget*>(w->LabelRiferimentiRid)})
+        EXPECT_EQ(c->isVisibleTo(page), e.reducer) << c->objectName().toStdString();
+    EXPECT_EQ(w->PanelCorrPressAbs->isVisibleTo(page), e.pressAbs);
+    EXPECT_TRUE(w->DrawGridTempGas->isVisibleTo(page));
+    // The grids fit the page: fitting them again leaves the window's size.
+    const QSize size = w->size();
+    for (int i = 0; i < 3; ++i) {
+        w->FormResize();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(w->size(), size);
+    // While the injection sequence is being modified the stabilisation
+    // injections take no typing.
+    ASSERT_TRUE(r.dm().SetModificaSequenza(true));
+    w->TabCorrezioniShow();
+    EXPECT_FALSE(w->EditIniettateBenzina->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ecus, PageCorrezioniByEcu,
+                         ::testing::Values(Ecu{"type=30", false, true, false}, Ecu{"type=55", true, true, false},
+                                           Ecu{"type=79", true, false, true}),
+                         [](const ::testing::TestParamInfo<Ecu>& info) {
+                             std::string name = info.param.profile;
+                             name.erase(name.find('='), 1);
+                             return name;
+                         });
+
+} // namespace
