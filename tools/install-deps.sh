@@ -15,6 +15,8 @@ PACKAGES=(
   nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth xdg-utils
+  # pdftotext: the graph's print test reads the texts of the page it printed
+  poppler-utils
 )
 
 if [ "${1:-}" = "--list" ]; then

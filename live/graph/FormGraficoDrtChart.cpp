@@ -10,13 +10,19 @@ namespace {
 constexpr int kLeftMinorTicks = 4;
 
 // The time axis: "#,000.0" labels with the user's separators, at least
-// grafico::kTimeLabelSpacing pixels apart, no minor ticks.
+// grafico::kTimeLabelSpacing pixels apart on the plot area as it was last
+// laid out (on the screen or on a printed page), no minor ticks.
 class TimeTicker final : public QCPAxisTicker {
 public:
-    void setPixels(int pixels) { pixels_ = pixels; }
+    explicit TimeTicker(const QCPAxisRect* plotArea) : plotArea_(plotArea) {}
 
 protected:
-    double getTickStep(const QCPRange& range) override { return grafico::TimeLabelStep(range.size(), pixels_); }
+    double getTickStep(const QCPRange& range) override
+    {
+        // Before the first layout the plot area has no width yet.
+        const int width = plotArea_->width();
+        return grafico::TimeLabelStep(range.size(), width > 0 ? width : kWidthBeforeLayout);
+    }
     int getSubTickCount(double) override { return 0; }
     QString getTickLabel(double tick, const QLocale&, QChar, int) override
     {
@@ -24,7 +30,8 @@ protected:
     }
 
 private:
-    int pixels_ = 800;
+    static constexpr int kWidthBeforeLayout = 800;
+    const QCPAxisRect* plotArea_;
 };
 
 // The value axis: four minor ticks between labels.
@@ -48,7 +55,7 @@ TChartDrt::TChartDrt(QWidget* parent) : QCustomPlot(parent)
     setAutoAddPlottableToLegend(false);
     setSelectionRectMode(QCP::srmZoom);
     axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
-    xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TimeTicker));
+    xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TimeTicker(axisRect())));
     yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ValueTicker));
     axisRect()->insetLayout()->take(legend);
     legend->setSelectableParts(QCPLegend::spNone);
@@ -144,10 +151,4 @@ void TChartDrt::resizeEvent(QResizeEvent* event)
     plotAreaChanged();
 }
 
-void TChartDrt::plotAreaChanged()
-{
-    const int width = axisRect()->width();
-    if (auto* ticker = dynamic_cast<TimeTicker*>(xAxis->ticker().data()))
-        ticker->setPixels(width);
-    emit plotWidthChanged(width);
-}
+void TChartDrt::plotAreaChanged() { emit plotWidthChanged(axisRect()->width()); }

@@ -1,16 +1,94 @@
 #include "GraficoPrint.h"
 
-#include <QPainter>
+#include "live/graph_rules/GraficoRules.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
-#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <qcustomplot.h>
+#include <vector>
 
 namespace grafico {
 
 namespace {
+
+// A font in points takes its size from the device it is drawn on, so on a
+// printer of 1200 dots to the inch it would come out many times larger than
+// the chart's layout, which measures it on the screen, made room for. For
+// the print every font of the chart is given in the chart's own pixels,
+// which the painter's scale takes to the page with everything else.
+class PixelFonts {
+public:
+    PixelFonts(QCustomPlot& chart, double dpi) : dpi_(dpi)
+    {
+        for (QCPAxisRect* rect : chart.axisRects())
+            for (QCPAxis* axis : rect->axes()) {
+                swap(axis->tickLabelFont(), [axis](const QFont& f) { axis->setTickLabelFont(f); });
+                swap(axis->selectedTickLabelFont(), [axis](const QFont& f) { axis->setSelectedTickLabelFont(f); });
+                swap(axis->labelFont(), [axis](const QFont& f) { axis->setLabelFont(f); });
+                swap(axis->selectedLabelFont(), [axis](const QFont& f) { axis->setSelectedLabelFont(f); });
+            }
+        for (QCPLayoutElement* element : chart.plotLayout()->elements(true)) {
+            if (auto* text = qobject_cast<QCPTextElement*>(element)) {
+                swap(text->font(), [text](const QFont& f) { text->setFont(f); });
+                swap(text->selectedFont(), [text](const QFont& f) { text->setSelectedFont(f); });
+            }
+        }
+        // The legend's own fonts first: setting them sets its entries' too.
+        // The legend may be out of the layout (hidden); it is the chart's.
+        if (QCPLegend* legend = chart.legend) {
+            swap(legend->font(), [legend](const QFont& f) { legend->setFont(f); });
+            swap(legend->selectedFont(), [legend](const QFont& f) { legend->setSelectedFont(f); });
+            for (int i = 0; i < legend->itemCount(); ++i) {
+                QCPAbstractLegendItem* item = legend->item(i);
+                swap(item->font(), [item](const QFont& f) { item->setFont(f); });
+                swap(item->selectedFont(), [item](const QFont& f) { item->setSelectedFont(f); });
+            }
+        }
+    }
+
+    ~PixelFonts()
+    {
+        // In the order they were set, so the entries get their own back
+        // after their legend's.
+        for (const Saved& s : saved_)
+            s.set(s.font);
+    }
+
+    PixelFonts(const PixelFonts&) = delete;
+    PixelFonts& operator=(const PixelFonts&) = delete;
+
+private:
+    struct Saved {
+        QFont font;
+        std::function<void(const QFont&)> set;
+    };
+
+    void swap(const QFont& font, std::function<void(const QFont&)> set)
+    {
+        if (font.pixelSize() > 0)
+            return; // already in pixels
+        QFont inPixels = font;
+        inPixels.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * dpi_ / 72))));
+        saved_.push_back({font, set});
+        set(inPixels);
+    }
+
+    double dpi_;
+    std::vector<Saved> saved_;
+};
+
+// Lays the chart out in viewport as its own replot does, so that a ticker
+// that spaces its labels by the axis' width sees the width it will have.
+void layOut(QCustomPlot& chart, const QRect& viewport)
+{
+    chart.setViewport(viewport);
+    for (auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+        chart.plotLayout()->update(phase);
+}
 
 class QtChartPrinter final : public ChartPrinter {
 public:
@@ -27,31 +105,10 @@ public:
         return copies < 1 ? 1 : copies;
     }
 
-    void PrintOnce(QWidget* chart) override
+    void PrintOnce(QCustomPlot* chart) override
     {
-        if (!printer_ || !chart)
-            return;
-        const QSize source = chart->size();
-        if (source.isEmpty())
-            return;
-        const QRectF page = printer_->pageRect(QPrinter::DevicePixel);
-        const QMarginsF m = kPrintMarginsPercent;
-        const QRectF target(page.left() + page.width() * m.left() / 100, page.top() + page.height() * m.top() / 100,
-                            page.width() * (100 - m.left() - m.right()) / 100,
-                            page.height() * (100 - m.top() - m.bottom()) / 100);
-        const double scale = std::min(target.width() / source.width(), target.height() / source.height());
-        // The chart draws itself on the printer, lines and text as such;
-        // any other widget as it shows on the screen.
-        QCPPainter painter;
-        if (!painter.begin(printer_.get()))
-            return;
-        painter.translate(target.topLeft());
-        painter.scale(scale, scale);
-        if (auto* plot = qobject_cast<QCustomPlot*>(chart))
-            plot->toPainter(&painter, source.width(), source.height());
-        else
-            chart->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.end();
+        if (printer_ && chart)
+            PrintChart(*printer_, *chart);
     }
 
 private:
@@ -66,6 +123,36 @@ ChartPrinter*& current()
 }
 
 } // namespace
+
+void PrintChart(QPrinter& printer, QCustomPlot& chart)
+{
+    // The painter starts at the top left of the page's printable area.
+    const double chartDpi = chart.logicalDpiY();
+    const PrintPlacement at =
+        ChartPrintPlacement(printer.pageRect(QPrinter::DevicePixel).size(), printer.resolution(), chartDpi);
+    if (at.Logical.isEmpty())
+        return;
+    QCPPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    // Lines and texts as such, and hairlines a chart pixel wide rather than
+    // one printer dot.
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setMode(QCPPainter::pmNonCosmetic);
+    painter.translate(at.Origin);
+    painter.scale(at.Scale, at.Scale);
+    const QRect screen = chart.viewport();
+    {
+        const PixelFonts fonts(chart, chartDpi);
+        layOut(chart, QRect(QPoint(), at.Logical));
+        chart.toPainter(&painter, at.Logical.width(), at.Logical.height());
+        painter.end();
+    }
+    // Back to the screen's layout, its labels spaced for its own width.
+    layOut(chart, screen);
+    chart.replot(QCustomPlot::rpQueuedRefresh);
+}
 
 ChartPrinter& CurrentChartPrinter() { return *current(); }
 

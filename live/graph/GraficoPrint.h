@@ -1,14 +1,11 @@
 #pragma once
 // Printing the chart: the print dialog and the printer, behind a seam that
 // tests replace (they never see a real print dialog).
-#include <QMarginsF>
-
+class QCustomPlot;
+class QPrinter;
 class QWidget;
 
 namespace grafico {
-
-// Print margins in percent of the page: left, top, right, bottom.
-inline constexpr QMarginsF kPrintMarginsPercent(15, 23, 15, 23);
 
 class ChartPrinter {
 public:
@@ -16,8 +13,13 @@ public:
     // Runs the print dialog; the number of copies chosen, 0 when cancelled.
     virtual int ChooseCopies(QWidget* owner) = 0;
     // Prints chart once on the printer chosen last, inside the margins.
-    virtual void PrintOnce(QWidget* chart) = 0;
+    virtual void PrintOnce(QCustomPlot* chart) = 0;
 };
+
+// Prints chart on one page of printer, at the printer's resolution, inside
+// the print margins (grafico::ChartPrintPlacement); the chart shows on the
+// screen afterwards as it did before.
+void PrintChart(QPrinter& printer, QCustomPlot& chart);
 
 // The printer the window uses (the Qt one unless a test replaced it).
 ChartPrinter& CurrentChartPrinter();

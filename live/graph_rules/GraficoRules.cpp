@@ -125,6 +125,22 @@ double TimeLabelStep(double span, int pixels, int minSpacing)
     }
 }
 
+PrintPlacement ChartPrintPlacement(QSizeF pageDots, double printerDpi, double chartDpi, QMarginsF marginsPercent)
+{
+    PrintPlacement at;
+    if (!(printerDpi > 0) || !(chartDpi > 0) || !(pageDots.width() > 0) || !(pageDots.height() > 0))
+        return at;
+    const double width = pageDots.width() * (100 - marginsPercent.left() - marginsPercent.right()) / 100;
+    const double height = pageDots.height() * (100 - marginsPercent.top() - marginsPercent.bottom()) / 100;
+    if (!(width > 0) || !(height > 0))
+        return at;
+    at.Scale = printerDpi / chartDpi;
+    at.Origin = QPointF(pageDots.width() * marginsPercent.left() / 100, pageDots.height() * marginsPercent.top() / 100);
+    // Whole pixels that stay inside the margins.
+    at.Logical = QSize(static_cast<int>(width / at.Scale), static_cast<int>(height / at.Scale));
+    return at;
+}
+
 int ReadErrorString(TAcqReadError error)
 {
     switch (error) {

@@ -1,10 +1,16 @@
 #pragma once
 // The real-time graph's rules, without a window: what each of the eleven
 // curves plots from a live tick and from a line of an acquisition file, which
-// curves are shown, and how the time axis follows the data.
+// curves are shown, how the time axis follows the data, and where the chart
+// goes on a printed page.
 #include "datamodule/core/LiveFrame.h"
 #include "live/acquisition/AcquisitionFormat.h"
 #include "live/acquisition/AcquisitionReader.h"
+
+#include <QMarginsF>
+#include <QPointF>
+#include <QSize>
+#include <QSizeF>
 
 #include <array>
 #include <cstdint>
@@ -77,6 +83,21 @@ int CurvesOfBanks(int bankCount);
 // `pixels` pixels showing `span` seconds.
 inline constexpr int kTimeLabelSpacing = 80;
 double TimeLabelStep(double span, int pixels, int minSpacing = kTimeLabelSpacing);
+
+// Print margins in percent of the page: left, top, right, bottom.
+inline constexpr QMarginsF kPrintMarginsPercent(15, 23, 15, 23);
+
+// Where the chart goes on a printed page. The chart fills the page inside
+// the margins and is laid out there in its own pixels, chartDpi to the inch,
+// which the printer's painter scales to its dots: so its texts keep their
+// point sizes on paper and its lines and gaps their share of the page.
+struct PrintPlacement {
+    QPointF Origin;   // the chart's top left, printer dots from the page's
+    QSize Logical;    // the chart's size in its pixels; empty: nothing to print
+    double Scale = 1; // printer dots a chart pixel
+};
+PrintPlacement ChartPrintPlacement(QSizeF pageDots, double printerDpi, double chartDpi,
+                                   QMarginsF marginsPercent = kPrintMarginsPercent);
 
 // The string number of the box a reading failure shows; 0 without one.
 int ReadErrorString(qz::live::TAcqReadError error);

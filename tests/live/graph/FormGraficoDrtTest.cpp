@@ -42,10 +42,10 @@ public:
         ++dialogs;
         return copies;
     }
-    void PrintOnce(QWidget* chart) override { printed.push_back(chart); }
+    void PrintOnce(QCustomPlot* chart) override { printed.push_back(chart); }
     int copies = 1;
     int dialogs = 0;
-    std::vector<QWidget*> printed;
+    std::vector<QCustomPlot*> printed;
 };
 
 class FormGraficoDrtTest : public ::testing::Test {
@@ -700,7 +700,7 @@ TEST_F(FormGraficoDrtTest, PrintRunsTheDialogAndPrintsEachCopy)
     printer.copies = 3;
     w->ImagePrintClick();
     EXPECT_EQ(printer.dialogs, 1);
-    EXPECT_EQ(printer.printed, (std::vector<QWidget*>(3, w->ChartDrt)));
+    EXPECT_EQ(printer.printed, (std::vector<QCustomPlot*>(3, w->ChartDrt)));
     printer.copies = 0;  // cancelled
     w->ImagePrintClick();
     EXPECT_EQ(printer.printed.size(), 3u);

@@ -1,6 +1,6 @@
 // The graph's rules as tables: the curve values of a tick and of a file
-// line, which curves are shown, the time axis and the
-// automatic ranges.
+// line, which curves are shown, the time axis, the automatic ranges and the
+// printed chart's place on the page.
 #include "live/graph_rules/GraficoRules.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +118,42 @@ TEST(GraficoRules, TimeLabelsStepInOneTwoFiveAtLeastEightyPixelsApart)
     // An empty span or no width still gives a step.
     EXPECT_GT(grafico::TimeLabelStep(0, 1000), 0);
     EXPECT_GT(grafico::TimeLabelStep(30, 0), 0);
+}
+
+TEST(GraficoRules, PrintedChartFillsThePageInsideTheMarginsInItsOwnPixels)
+{
+    struct Case {
+        const char* name;
+        QSizeF page; // printer dots
+        double printerDpi, chartDpi;
+        QMarginsF margins;
+        QPointF origin;
+        QSize logical; // empty: nothing printed
+        double scale;
+    };
+    const QMarginsF m = grafico::kPrintMarginsPercent;
+    const Case cases[] = {
+        {"A4 at 1200 dpi", {9921, 14031}, 1200, 96, m, {1488.15, 3227.13}, {555, 606}, 12.5},
+        {"Letter landscape at 300 dpi, a 120 dpi screen", {3300, 2550}, 300, 120, m, {495, 586.5}, {924, 550}, 2.5},
+        {"no margins", {1000, 500}, 100, 100, {}, {0, 0}, {1000, 500}, 1},
+        {"no page", {0, 14031}, 1200, 96, m, {}, {}, 1},
+        {"no printer resolution", {9921, 14031}, 0, 96, m, {}, {}, 1},
+        {"margins that leave nothing", {9921, 14031}, 1200, 96, {50, 0, 50, 0}, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        const grafico::PrintPlacement at = grafico::ChartPrintPlacement(c.page, c.printerDpi, c.chartDpi, c.margins);
+        EXPECT_EQ(at.Logical, c.logical) << c.name;
+        if (c.logical.isEmpty())
+            continue;
+        EXPECT_NEAR(at.Origin.x(), c.origin.x(), 1e-6) << c.name;
+        EXPECT_NEAR(at.Origin.y(), c.origin.y(), 1e-6) << c.name;
+        EXPECT_DOUBLE_EQ(at.Scale, c.scale) << c.name;
+        // The chart ends inside the right and bottom margins.
+        EXPECT_LE(at.Origin.x() + at.Logical.width() * at.Scale, c.page.width() * (100 - c.margins.right()) / 100)
+            << c.name;
+        EXPECT_LE(at.Origin.y() + at.Logical.height() * at.Scale, c.page.height() * (100 - c.margins.bottom()) / 100)
+            << c.name;
+    }
 }
 
 TEST(GraficoRules, AutomaticRangeCoversOnlyShownCurves)
