@@ -117,15 +117,20 @@ function(quoted list out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The lines of a file, one list element a line; the list's own separators and
+# brackets are taken out of the text first.
+function(read_lines file out)
+  file(READ "${file}" text)
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "[" "<open>" text "${text}")
+  string(REPLACE "]" "<close>" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
 # --- The table ---------------------------------------------------------------
 if(run_table)
-  file(READ "${TABLE}" table)
-  # One list element a line; the list's own separators and brackets are
-  # taken out of the text first.
-  string(REPLACE ";" "<semicolon>" table "${table}")
-  string(REPLACE "[" "<open>" table "${table}")
-  string(REPLACE "]" "<close>" table "${table}")
-  string(REPLACE "\n" ";" table_lines "${table}")
+  read_lines("${TABLE}" table_lines)
   set(rows 0)
   set(lineno 0)
   foreach(line IN LISTS table_lines)
@@ -354,11 +359,7 @@ endif()
 
 # --- The picture -------------------------------------------------------------
 if(run_picture)
-  file(READ "${DOC}" doc)
-  string(REPLACE ";" "<semicolon>" doc "${doc}")
-  string(REPLACE "[" "<open>" doc "${doc}")
-  string(REPLACE "]" "<close>" doc "${doc}")
-  string(REPLACE "\n" ";" doc_lines "${doc}")
+  read_lines("${DOC}" doc_lines)
   # The first block fenced as ```layers: "name: folder/ ..." lines give the
   # layers from the top down ("outside: ..." the folders left out of the
   # picture), "name -> name, name" lines the arrows; # starts a comment.

@@ -2,13 +2,13 @@
 // ECUs: the binding tables resolve, the pages show what the data module
 // holds, showing writes nothing, Enter on what the user did not touch leaves
 // the ECU as it was, and every control a page shows has its place.
+#include "PageRig.h"
 #include "config/window/FormConfig.h"
 #include "config/window/FormConfigParts.h"
 #include "tests/support/rig/DataModuleRig.h"
 
 #include "complib/editors/KeyComboBox.h"
 #include "complib/editors/NumericEdit.h"
-#include "complib/language/LanguageLibrary.h"
 #include "complib/translator/Translator.h"
 #include "datamodule/core/ItemCatalogue.h"
 #include "datamodule/core/ParameterTable.h"
@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
-#include <QLibrary>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -360,15 +359,7 @@ protected:
 
     void SetUp() override
     {
-        QLibrary languages(QStringLiteral(QZ_LANGUAGES_LIBRARY));
-        ASSERT_TRUE(languages.load()) << languages.errorString().toStdString();
-        QHash<QByteArray, void*> exports;
-        for (const char* name : {langlib::kMaxLanguagesExport, langlib::kMaxStringsExport, langlib::kLoadStringWExport,
-                                 langlib::kLoadStringAExport})
-            exports.insert(name, reinterpret_cast<void*>(languages.resolve(name)));
-        r.libraries.add(QStringLiteral("Languages.dll"), exports);
-        ASSERT_TRUE(r.dm().Translator->LoadDll());
-        r.dm().Translator->SetLanguage(GetParam());
+        ASSERT_NO_FATAL_FAILURE(pagetest::UseProgramLanguages(r, GetParam()));
         r.connectEcu();
         r.dm().EcuInfo.EcuType = static_cast<std::uint8_t>(r.sim().CurrentProfile().type);
         ASSERT_TRUE(r.dm().TransferData(TStreamDati::TRANSFER_READ_ECU, {}, 0, TStreamDati::TRANSFER_ALL_GROUPS, 0, 0));
