@@ -63,6 +63,16 @@ macro(difference text)
   math(EXPR failures "${failures} + 1")
 endmacro()
 
+# A difference in a complete build; in a build without an optional part (the
+# program, the benchmarks) only a note.
+macro(difference_if_complete text note)
+  if(complete)
+    difference("${text}")
+  else()
+    message(STATUS "${note}")
+  endif()
+endmacro()
+
 # --- The graph -------------------------------------------------------------
 set(complete OFF)
 set(targets "")
@@ -241,11 +251,8 @@ if(run_table)
   # passed over.
   foreach(name IN LISTS named)
     if(NOT name IN_LIST targets)
-      if(complete)
-        difference("`${name}`: in the table (row `${row_name_${row_of_${name}}}`), not a target of the build")
-      else()
-        message(STATUS "`${name}`: not in this build (an optional part is off)")
-      endif()
+      difference_if_complete("`${name}`: in the table (row `${row_name_${row_of_${name}}}`), not a target of the build"
+                             "`${name}`: not in this build (an optional part is off)")
     endif()
   endforeach()
 
@@ -487,11 +494,8 @@ if(run_picture)
       difference("${where} points up (or to itself): ${b} is not listed below ${a}")
     endif()
     if(NOT arrow IN_LIST linked_pairs)
-      if(complete)
-        difference("${where}: no target of ${a} links a target of ${b}")
-      else()
-        message(STATUS "${where}: no link in this build (an optional part is off)")
-      endif()
+      difference_if_complete("${where}: no target of ${a} links a target of ${b}"
+                             "${where}: no link in this build (an optional part is off)")
     endif()
   endforeach()
   # Every link between two layers drawn.
@@ -503,11 +507,8 @@ if(run_picture)
   endforeach()
   foreach(layer IN LISTS layers)
     if(NOT targets_of_${layer})
-      if(complete)
-        difference("picture: the layer ${layer} holds no target of the build")
-      else()
-        message(STATUS "picture: the layer ${layer} holds no target of this build")
-      endif()
+      difference_if_complete("picture: the layer ${layer} holds no target of the build"
+                             "picture: the layer ${layer} holds no target of this build")
     endif()
   endforeach()
   list(LENGTH layers nlayers)
