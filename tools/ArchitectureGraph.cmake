@@ -1,6 +1,7 @@
 # The build's own targets and what each links itself, written at configure
-# time for tools/check-architecture.cmake, which compares them with the table
-# "Targets" of docs/architecture.md (see "How the table is checked" there).
+# time for tools/check-architecture.cmake, which compares them with
+# docs/targets.txt and the layer picture of docs/architecture.md (see
+# tools/architecture-checks.md).
 # Included at the end of the top-level CMakeLists.txt, once every target is
 # defined.
 #
@@ -66,7 +67,7 @@ function(qz_arch_link_name item out)
     endforeach()
     if(name STREQUAL "")
       message(FATAL_ERROR "architecture graph: no table name for ${item}; "
-        "add it to QZ_ARCH_EXTERNAL_NAMES (tools/ArchitectureGraph.cmake) and to docs/architecture.md")
+        "add it to QZ_ARCH_EXTERNAL_NAMES (tools/ArchitectureGraph.cmake) and to the head of docs/targets.txt")
     endif()
   elseif(TARGET "${item}")
     set(name "${item}")
@@ -237,11 +238,14 @@ endfunction()
 set(QZ_ARCH_GRAPH ${CMAKE_BINARY_DIR}/architecture-graph.txt)
 qz_write_architecture_graph(${QZ_ARCH_GRAPH})
 
-# The table against the build, every target linking what it includes, and
-# the rules libraries and their test binaries without widgets
-# (tests/tools/architecture checks the check).
+# The targets file and the layer picture against the build, every target
+# linking what it includes, and the rules libraries and their test binaries
+# without widgets (tests/tools/architecture checks the check).
 add_test(NAME architecture_table_matches_build
-  COMMAND ${CMAKE_COMMAND} -DGRAPH=${QZ_ARCH_GRAPH} -DDOC=${CMAKE_SOURCE_DIR}/docs/architecture.md -DCHECK=table
+  COMMAND ${CMAKE_COMMAND} -DGRAPH=${QZ_ARCH_GRAPH} -DTABLE=${CMAKE_SOURCE_DIR}/docs/targets.txt -DCHECK=table
+          -P ${CMAKE_SOURCE_DIR}/tools/check-architecture.cmake)
+add_test(NAME architecture_picture_matches_build
+  COMMAND ${CMAKE_COMMAND} -DGRAPH=${QZ_ARCH_GRAPH} -DDOC=${CMAKE_SOURCE_DIR}/docs/architecture.md -DCHECK=picture
           -P ${CMAKE_SOURCE_DIR}/tools/check-architecture.cmake)
 add_test(NAME architecture_targets_link_what_they_include
   COMMAND ${CMAKE_COMMAND} -DGRAPH=${QZ_ARCH_GRAPH} -DROOT=${CMAKE_SOURCE_DIR} -DCHECK=includes

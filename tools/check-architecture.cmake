@@ -1,40 +1,34 @@
-# Checks the build's targets against the table "Targets" of the architecture
-# document, and that the rules libraries and their test binaries stay free of
-# widgets:
-#   cmake -DGRAPH=<architecture-graph.txt> -DDOC=<architecture.md> [-DROOT=<source root>]
-#         [-DCHECK=table|rules|includes|all] -P check-architecture.cmake
+# Checks the build's targets against docs/targets.txt and the layer picture
+# of docs/architecture.md, that every target links what it includes, and that
+# the rules libraries and their test binaries stay free of widgets:
+#   cmake -DGRAPH=<architecture-graph.txt> [-DTABLE=<targets.txt>] [-DDOC=<architecture.md>]
+#         [-DROOT=<source root>] [-DCHECK=table|picture|rules|includes|all] -P check-architecture.cmake
+# Each difference is one line "difference: ..."; the script fails when there
+# is any. tools/architecture-checks.md says what each check holds the build
+# to, and tests/tools/architecture runs it on a made-up build.
 #
 # GRAPH is the file the configure step writes (tools/ArchitectureGraph.cmake):
-# "complete ON|OFF", then "target <name> <link>..." for every target of the
+# "complete ON|OFF", then "target <name> <link>...", "folder <name> <dir>",
+# "source <name> <file>" and "publishes <name> <dir>" for every target of the
 # build and "external <name> <Qt module>..." for every library from outside.
 #
-# CHECK=table: every target of the build has a row (by name, or under a
-# pattern row), every name of the table is a target of the build (when the
-# build is complete), and each row's links are the union of what its targets
-# link (a pattern row: what every target under it links).
-# The table's folders: a row that names targets gives one folder in backticks,
-# the folder of the CMakeLists.txt that makes each of its targets; every
-# source of such a target lies in that folder (or below it), no two of them
-# share a folder and none has its folder inside another's. Pattern rows (the
-# tests, their fixtures, the fuzz targets) give a pattern and are not checked.
-# CHECK=rules: no *_rules library and no test_*_rules binary links QtWidgets,
-# directly or through what it links; each *_rules library is linked by a
-# test_*_rules binary.
+# CHECK=table (needs TABLE): every target of the build has its line, every
+# name is a target, each line's links are what its targets link, its folder
+# is theirs.
+# CHECK=picture (needs DOC): the ```layers block: every target in a layer,
+# every arrow backed by a link, every link between layers drawn, downwards.
+# CHECK=rules: no *_rules library and no test_*_rules binary reaches
+# QtWidgets; each *_rules library is linked by a test_*_rules binary.
 # CHECK=includes (needs ROOT): every target links each target whose header
-# its sources include. A quoted include is found as the compiler finds it:
-# beside the including file, from the source root, or in a folder a target
-# publishes as include directory; the header belongs to the target whose
-# folder holds it (the deepest such folder). Headers of no target's folder
-# (the tests' shared headers in tests/support) and of the target's own folder
-# are not checked; "all" runs it when ROOT is given.
-# Fails naming each target and its difference. docs/architecture.md, "How the
-# table is checked", gives the row syntax.
+# its sources include.
+# CHECK=all (the default): the rules, and each other check whose input is
+# given.
 cmake_minimum_required(VERSION 3.20)
 if(NOT DEFINED CHECK)
   set(CHECK all)
 endif()
-if(NOT CHECK MATCHES "^(table|rules|includes|all)$")
-  message(FATAL_ERROR "check-architecture: CHECK must be table, rules, includes or all (got '${CHECK}')")
+if(NOT CHECK MATCHES "^(table|picture|rules|includes|all)$")
+  message(FATAL_ERROR "check-architecture: CHECK must be table, picture, rules, includes or all (got '${CHECK}')")
 endif()
 if(CHECK STREQUAL "includes" AND (NOT ROOT OR NOT IS_DIRECTORY "${ROOT}"))
   message(FATAL_ERROR "check-architecture: CHECK=includes needs ROOT, the source root (got '${ROOT}')")
@@ -42,8 +36,24 @@ endif()
 if(NOT GRAPH OR NOT EXISTS "${GRAPH}")
   message(FATAL_ERROR "check-architecture: GRAPH must name the target graph (got '${GRAPH}')")
 endif()
-if(CHECK MATCHES "^(table|all)$" AND (NOT DOC OR NOT EXISTS "${DOC}"))
-  message(FATAL_ERROR "check-architecture: DOC must name the architecture document (got '${DOC}')")
+if(CHECK STREQUAL "table" AND (NOT TABLE OR NOT EXISTS "${TABLE}"))
+  message(FATAL_ERROR "check-architecture: CHECK=table needs TABLE, the targets file (got '${TABLE}')")
+endif()
+if(CHECK STREQUAL "picture" AND (NOT DOC OR NOT EXISTS "${DOC}"))
+  message(FATAL_ERROR "check-architecture: CHECK=picture needs DOC, the document with the layer picture (got '${DOC}')")
+endif()
+# "all" runs the rules and each other check whose input is given.
+set(run_table OFF)
+set(run_picture OFF)
+set(run_includes OFF)
+if(CHECK STREQUAL "table" OR (CHECK STREQUAL "all" AND TABLE))
+  set(run_table ON)
+endif()
+if(CHECK STREQUAL "picture" OR (CHECK STREQUAL "all" AND DOC))
+  set(run_picture ON)
+endif()
+if(CHECK STREQUAL "includes" OR (CHECK STREQUAL "all" AND ROOT))
+  set(run_includes ON)
 endif()
 
 set(failures 0)
@@ -51,6 +61,16 @@ set(failures 0)
 macro(difference text)
   message(NOTICE "difference: ${text}")
   math(EXPR failures "${failures} + 1")
+endmacro()
+
+# A difference in a complete build; in a build without an optional part (the
+# program, the benchmarks) only a note.
+macro(difference_if_complete text note)
+  if(complete)
+    difference("${text}")
+  else()
+    message(STATUS "${note}")
+  endif()
 endmacro()
 
 # --- The graph -------------------------------------------------------------
@@ -107,107 +127,100 @@ function(quoted list out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# --- The table --------------------------------------------------------------
-if(CHECK MATCHES "^(table|all)$")
-  file(READ "${DOC}" doc)
-  # One list element a line; the list's own separators and brackets are
-  # taken out of the text first.
-  string(REPLACE ";" "<semicolon>" doc "${doc}")
-  string(REPLACE "[" "<open>" doc "${doc}")
-  string(REPLACE "]" "<close>" doc "${doc}")
-  string(REPLACE "\n" ";" doc_lines "${doc}")
+# The lines of a file, one list element a line; the list's own separators and
+# brackets are taken out of the text first.
+function(read_lines file out)
+  file(READ "${file}" text)
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "[" "<open>" text "${text}")
+  string(REPLACE "]" "<close>" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
 
-  set(state before)
+# --- The table ---------------------------------------------------------------
+if(run_table)
+  read_lines("${TABLE}" table_lines)
   set(rows 0)
-  foreach(line IN LISTS doc_lines)
-    if(state STREQUAL "before")
-      if(line MATCHES "^## Targets[ \t]*$")
-        set(state heading)
-      endif()
-    elseif(state STREQUAL "heading")
-      if(line MATCHES "^\\| *target *\\| *folder *\\| *links *\\|")
-        set(state header)
-      elseif(line MATCHES "^## ")
-        break()
-      endif()
-    elseif(state STREQUAL "header")
-      set(state rows) # the |---| line
-    elseif(line MATCHES "^\\|")
-      if(NOT line MATCHES "^\\|([^|]*)\\|([^|]*)\\|([^|]*)\\|(.*)\\|[ \t]*$")
-        difference("table row '${line}': not four columns")
+  set(lineno 0)
+  foreach(line IN LISTS table_lines)
+    math(EXPR lineno "${lineno} + 1")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^#")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([^|]*)\\|([^|]*)\\|([^|]*)\\|(.*)$")
+      difference("line ${lineno} '${line}': not four fields separated by |")
+      continue()
+    endif()
+    set(target_cell "${CMAKE_MATCH_1}")
+    set(folder_cell "${CMAKE_MATCH_2}")
+    set(links_cell "${CMAKE_MATCH_3}")
+    math(EXPR rows "${rows} + 1")
+    # The targets: names separated by commas.
+    string(REPLACE "," ";" names "${target_cell}")
+    set(row_targets "")
+    foreach(name IN LISTS names)
+      string(STRIP "${name}" name)
+      if(NOT name MATCHES "^[A-Za-z0-9_.+*-]+$")
+        difference("line ${lineno}: '${name}' is no target name")
         continue()
       endif()
-      set(target_cell "${CMAKE_MATCH_1}")
-      set(folder_cell "${CMAKE_MATCH_2}")
-      set(links_cell "${CMAKE_MATCH_3}")
-      math(EXPR rows "${rows} + 1")
-      # The targets: every name in backticks.
-      string(REGEX MATCHALL "`[^`]+`" quoted "${target_cell}")
-      set(row_targets "")
-      foreach(q IN LISTS quoted)
-        string(REGEX REPLACE "^`(.*)`$" "\\1" name "${q}")
-        if(NOT name MATCHES "^[A-Za-z0-9_.+*-]+$")
-          difference("table row ${rows}: `${name}` is no target name")
+      list(APPEND row_targets "${name}")
+    endforeach()
+    if(row_targets STREQUAL "")
+      difference("line ${lineno} ('${target_cell}'): names no target")
+      continue()
+    endif()
+    list(GET row_targets 0 first)
+    set(row_name_${rows} "${first}")
+    string(STRIP "${folder_cell}" folder_cell)
+    string(REGEX REPLACE "[ \t]+" ";" row_folders "${folder_cell}")
+    set(row_folders_${rows} "${row_folders}")
+    # The links: names separated by commas, each with an optional note in
+    # parentheses; a dash alone is nothing.
+    string(REGEX REPLACE "\\([^)]*\\)" "" links_text "${links_cell}")
+    string(STRIP "${links_text}" links_text)
+    set(row_links "")
+    if(NOT links_text MATCHES "^(—|-|)$")
+      string(REPLACE "," ";" entries "${links_text}")
+      foreach(e IN LISTS entries)
+        string(STRIP "${e}" e)
+        if(NOT e MATCHES "^[A-Za-z0-9_.+-]+$")
+          difference("line ${lineno} `${first}`: links entry '${e}' is not one library name (name, name (note), ...)")
           continue()
         endif()
-        list(APPEND row_targets "${name}")
+        list(APPEND row_links "${e}")
       endforeach()
-      if(row_targets STREQUAL "")
-        difference("table row ${rows} ('${target_cell}'): names no target in backticks")
-        continue()
-      endif()
-      list(GET row_targets 0 first)
-      set(row_name_${rows} "${first}")
-      string(REGEX MATCHALL "`[^`]+`" row_folders "${folder_cell}")
-      list(TRANSFORM row_folders REPLACE "^`(.*)`$" "\\1")
-      set(row_folders_${rows} "${row_folders}")
-      # The links: names separated by commas, each with an optional note in
-      # parentheses; a dash alone is nothing.
-      string(REGEX REPLACE "\\([^)]*\\)" "" links_text "${links_cell}")
-      string(STRIP "${links_text}" links_text)
-      set(row_links "")
-      if(NOT links_text MATCHES "^(—|-|)$")
-        string(REPLACE "," ";" entries "${links_text}")
-        foreach(e IN LISTS entries)
-          string(STRIP "${e}" e)
-          if(NOT e MATCHES "^[A-Za-z0-9_.+-]+$")
-            difference("table row `${first}`: links entry '${e}' is not one library name (row syntax: name, name (note), ...)")
-            continue()
-          endif()
-          list(APPEND row_links "${e}")
-        endforeach()
-      endif()
-      list(REMOVE_DUPLICATES row_links)
-      set(row_links_${rows} ${row_links})
-      set(row_targets_${rows} "")
-      set(row_patterns_${rows} "")
-      foreach(name IN LISTS row_targets)
-        if(name MATCHES "\\*")
-          # A pattern: * is any text.
-          string(REGEX REPLACE "([][+.?()^$|\\])" "\\\\\\1" regex "${name}")
-          string(REPLACE "*" ".*" regex "${regex}")
-          list(APPEND row_patterns_${rows} "${name}")
-          list(APPEND pattern_rows "${rows}")
-          set(pattern_regex_${rows} "^${regex}$")
-        else()
-          if(DEFINED row_of_${name})
-            difference("`${name}`: in two rows of the table (`${row_name_${row_of_${name}}}` and `${first}`)")
-          endif()
-          set(row_of_${name} ${rows})
-          list(APPEND row_targets_${rows} "${name}")
-          list(APPEND named "${name}")
+    endif()
+    list(REMOVE_DUPLICATES row_links)
+    set(row_links_${rows} ${row_links})
+    set(row_targets_${rows} "")
+    set(row_patterns_${rows} "")
+    foreach(name IN LISTS row_targets)
+      if(name MATCHES "\\*")
+        # A pattern: * is any text.
+        string(REGEX REPLACE "([][+.?()^$|\\])" "\\\\\\1" regex "${name}")
+        string(REPLACE "*" ".*" regex "${regex}")
+        list(APPEND row_patterns_${rows} "${name}")
+        list(APPEND pattern_rows "${rows}")
+        set(pattern_regex_${rows} "^${regex}$")
+      else()
+        if(DEFINED row_of_${name})
+          difference("`${name}`: in two lines of the table (`${row_name_${row_of_${name}}}` and `${first}`)")
         endif()
-      endforeach()
-      list(LENGTH row_patterns_${rows} npatterns)
-      if(npatterns GREATER 1 OR (npatterns EQUAL 1 AND NOT row_targets_${rows} STREQUAL ""))
-        difference("table row `${first}`: a row holds either names or one pattern")
+        set(row_of_${name} ${rows})
+        list(APPEND row_targets_${rows} "${name}")
+        list(APPEND named "${name}")
       endif()
-    else()
-      break()
+    endforeach()
+    list(LENGTH row_patterns_${rows} npatterns)
+    if(npatterns GREATER 1 OR (npatterns EQUAL 1 AND NOT row_targets_${rows} STREQUAL ""))
+      difference("line ${lineno} `${first}`: a line holds either names or one pattern")
     endif()
   endforeach()
   if(rows EQUAL 0)
-    message(FATAL_ERROR "check-architecture: ${DOC} has no table \"| target | folder | links | ...\" under \"## Targets\"")
+    message(FATAL_ERROR "check-architecture: ${TABLE} names no target")
   endif()
   if(pattern_rows)
     list(REMOVE_DUPLICATES pattern_rows)
@@ -238,11 +251,8 @@ if(CHECK MATCHES "^(table|all)$")
   # passed over.
   foreach(name IN LISTS named)
     if(NOT name IN_LIST targets)
-      if(complete)
-        difference("`${name}`: in the table (row `${row_name_${row_of_${name}}}`), not a target of the build")
-      else()
-        message(STATUS "`${name}`: not in this build (an optional part is off)")
-      endif()
+      difference_if_complete("`${name}`: in the table (row `${row_name_${row_of_${name}}}`), not a target of the build"
+                             "`${name}`: not in this build (an optional part is off)")
     endif()
   endforeach()
 
@@ -288,7 +298,7 @@ if(CHECK MATCHES "^(table|all)$")
     endif()
     list(LENGTH row_folders_${r} nfolders)
     if(NOT nfolders EQUAL 1)
-      difference("row `${row_name_${r}}`: the folder column must give one folder in backticks (it gives ${nfolders})")
+      difference("row `${row_name_${r}}`: the folder field must give one folder (it gives ${nfolders})")
       continue()
     endif()
     set(row_folder "${row_folders_${r}}")
@@ -354,6 +364,158 @@ if(CHECK MATCHES "^(table|all)$")
   message(STATUS "table: ${rows} rows, the build: ${ntargets} targets")
 endif()
 
+# --- The picture -------------------------------------------------------------
+if(run_picture)
+  read_lines("${DOC}" doc_lines)
+  # The first block fenced as ```layers: "name: folder/ ..." lines give the
+  # layers from the top down ("outside: ..." the folders left out of the
+  # picture), "name -> name, name" lines the arrows; # starts a comment.
+  set(state before)
+  set(layers "")
+  set(arrows "")
+  set(entries 0)
+  set(lineno 0)
+  foreach(line IN LISTS doc_lines)
+    math(EXPR lineno "${lineno} + 1")
+    if(state STREQUAL "before")
+      if(line MATCHES "^```layers[ \t]*$")
+        set(state inside)
+      endif()
+      continue()
+    endif()
+    if(line MATCHES "^```")
+      set(state after)
+      break()
+    endif()
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    if(line MATCHES "^([A-Za-z0-9_-]+):(.*)$")
+      set(layer "${CMAKE_MATCH_1}")
+      string(STRIP "${CMAKE_MATCH_2}" folders)
+      if(layer IN_LIST layers OR (layer STREQUAL "outside" AND DEFINED outside_seen))
+        difference("picture line ${lineno}: the layer ${layer} is given twice")
+        continue()
+      endif()
+      if(layer STREQUAL "outside")
+        set(outside_seen TRUE)
+      else()
+        list(APPEND layers "${layer}")
+      endif()
+      string(REGEX REPLACE "[ \t]+" ";" folders "${folders}")
+      foreach(f IN LISTS folders)
+        if(NOT f MATCHES "^[A-Za-z0-9_.*-]+(/[A-Za-z0-9_.*-]+)*/$")
+          difference("picture line ${lineno}: '${f}' is no folder (a path from the source root ending in /, * for any text in one name)")
+          continue()
+        endif()
+        math(EXPR entries "${entries} + 1")
+        string(REGEX REPLACE "([][+.?()^$|\\])" "\\\\\\1" regex "${f}")
+        string(REPLACE "*" "[^/]*" regex "${regex}")
+        set(entry_regex_${entries} "^${regex}")
+        string(LENGTH "${f}" entry_length_${entries})
+        set(entry_layer_${entries} "${layer}")
+      endforeach()
+    elseif(line MATCHES "^([A-Za-z0-9_-]+)[ \t]*->(.*)$")
+      set(from "${CMAKE_MATCH_1}")
+      string(REPLACE "," ";" tos "${CMAKE_MATCH_2}")
+      foreach(to IN LISTS tos)
+        string(STRIP "${to}" to)
+        list(APPEND arrows "${from}.${to}")
+        set(arrow_line_${from}.${to} ${lineno})
+      endforeach()
+    else()
+      difference("picture line ${lineno}: '${line}' is neither a layer (name: folder/ ...) nor an arrow (name -> name, ...)")
+    endif()
+  endforeach()
+  if(state STREQUAL "before")
+    message(FATAL_ERROR "check-architecture: ${DOC} has no block fenced as ```layers")
+  endif()
+
+  # Each target in the layer of the longest folder entry that starts its
+  # folder.
+  foreach(t IN LISTS targets)
+    set(layer_of_${t} "")
+    if(NOT DEFINED folder_${t})
+      difference("`${t}`: the graph gives no folder for it")
+      continue()
+    endif()
+    set(longest 0)
+    foreach(i RANGE 1 ${entries})
+      if(entries GREATER 0 AND "${folder_${t}}/" MATCHES "${entry_regex_${i}}"
+         AND entry_length_${i} GREATER longest)
+        set(longest ${entry_length_${i}})
+        set(layer_of_${t} "${entry_layer_${i}}")
+      endif()
+    endforeach()
+    if(layer_of_${t} STREQUAL "")
+      difference("`${t}` (made in `${folder_${t}}/`): in no layer of the picture and not outside it")
+    elseif(NOT layer_of_${t} STREQUAL "outside")
+      list(APPEND targets_of_${layer_of_${t}} "${t}")
+    endif()
+  endforeach()
+
+  # The links between layers: each pair once, with the first link that makes it.
+  set(linked_pairs "")
+  foreach(t IN LISTS targets)
+    set(a "${layer_of_${t}}")
+    if(a STREQUAL "" OR a STREQUAL "outside")
+      continue()
+    endif()
+    foreach(l IN LISTS links_${t})
+      if(NOT l IN_LIST targets OR layer_of_${l} STREQUAL "")
+        continue()
+      endif()
+      set(b "${layer_of_${l}}")
+      if(b STREQUAL "outside")
+        difference("`${t}` (layer ${a}) links `${l}`, which lies outside the picture")
+      elseif(NOT a STREQUAL b AND NOT "${a}.${b}" IN_LIST linked_pairs)
+        list(APPEND linked_pairs "${a}.${b}")
+        set(pair_example_${a}.${b} "`${t}` links `${l}`")
+      endif()
+    endforeach()
+  endforeach()
+
+  # Every arrow between two layers, downwards, and backed by a link.
+  list(REMOVE_DUPLICATES arrows)
+  foreach(arrow IN LISTS arrows)
+    string(REPLACE "." ";" ends "${arrow}")
+    list(GET ends 0 a)
+    list(GET ends 1 b)
+    set(where "picture line ${arrow_line_${arrow}}: ${a} -> ${b}")
+    if(NOT a IN_LIST layers OR NOT b IN_LIST layers)
+      difference("${where}: not an arrow between two layers of the picture")
+      continue()
+    endif()
+    list(FIND layers "${a}" ia)
+    list(FIND layers "${b}" ib)
+    if(NOT ib GREATER ia)
+      difference("${where} points up (or to itself): ${b} is not listed below ${a}")
+    endif()
+    if(NOT arrow IN_LIST linked_pairs)
+      difference_if_complete("${where}: no target of ${a} links a target of ${b}"
+                             "${where}: no link in this build (an optional part is off)")
+    endif()
+  endforeach()
+  # Every link between two layers drawn.
+  foreach(pair IN LISTS linked_pairs)
+    if(NOT pair IN_LIST arrows)
+      string(REPLACE "." " -> " shown_pair "${pair}")
+      difference("${pair_example_${pair}}, but the picture has no arrow ${shown_pair}")
+    endif()
+  endforeach()
+  foreach(layer IN LISTS layers)
+    if(NOT targets_of_${layer})
+      difference_if_complete("picture: the layer ${layer} holds no target of the build"
+                             "picture: the layer ${layer} holds no target of this build")
+    endif()
+  endforeach()
+  list(LENGTH layers nlayers)
+  list(LENGTH arrows narrows)
+  message(STATUS "picture: ${nlayers} layers, ${narrows} arrows")
+endif()
+
 # --- The rules without widgets ----------------------------------------------
 if(CHECK MATCHES "^(rules|all)$")
   set(rules_libraries "")
@@ -413,7 +575,7 @@ if(CHECK MATCHES "^(rules|all)$")
 endif()
 
 # --- What each target includes ----------------------------------------------
-if(CHECK STREQUAL "includes" OR (CHECK STREQUAL "all" AND ROOT))
+if(run_includes)
   include(${CMAKE_CURRENT_LIST_DIR}/QuotedIncludes.cmake)
   if(published_dirs)
     list(REMOVE_DUPLICATES published_dirs)

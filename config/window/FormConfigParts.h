@@ -21,8 +21,9 @@ class QSpacerItem;
 namespace cfgwin {
 
 // A caption set by LoadTexts: the control (on its page or the live bar) and
-// its string number. The captions of the bound controls are in their
-// binding rows.
+// its string number. The captions and units of the bound controls are
+// numbered by their binding rows (a row with a code: by its parameter,
+// ParameterTable.h) and never again here.
 struct Caption {
     const char* owner; // page name, or "PanelBarra"
     const char* name;

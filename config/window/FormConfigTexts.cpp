@@ -27,12 +27,6 @@ const std::vector<Caption>& Captions()
     static const std::vector<Caption> table = {
         {"TabConfigurazione", "TabConfigurazione", 70},
         {"TabCommutazione", "TabCommutazione", 71},
-        {"TabConfigurazione", "LabelCarburante", 106},
-        {"TabConfigurazione", "LabelTipoIniettore", 107},
-        {"TabConfigurazione", "LabelFullGroup", 102},
-        {"TabConfigurazione", "LabelSegnaleGiri", 93},
-        {"TabConfigurazione", "LabelCilindri", 96},
-        {"TabConfigurazione", "LabelAccensione", 108},
         {"TabConfigurazione", "LabelNoteConfig", 373},
         {"TabConfigurazione", "LabelNota", 262},
         {"TabConfigurazione", "LabelNota1", 263},
@@ -114,44 +108,16 @@ const std::vector<Caption>& Captions()
         {"TabTemp", "LabelInstr", 233},
         {"TabTemp", "ButtonNuoviParametri", 238},
         {"TabIniezione", "TabIniezione", 77},
-        {"TabIniezione", "LabelTInjSup22", 400},
-        {"TabIniezione", "LabelTempoMaxCorr", 145},
-        {"TabIniezione", "LabelTempoInterSpegnimento", 147},
-        {"TabIniezione", "LabelImpedenzaIniettori", 148},
-        {"TabIniezione", "LabelCorrente", 150},
-        {"TabIniezione", "LabelTAperturaInj", 152},
-        {"TabIniezione", "LabelTMaxExtraInjBenz", 307},
-        {"TabIniezione", "LabelTChiusuraInj", 153},
-        {"TabIniezione", "LabelTempoMortoBenz", 200},
-        {"TabIniezione", "LabelTempoMortoGas", 201},
-        {"TabIniezione", "LabelExtraIniettate", 353},
-        {"TabIniezione", "LabelExtraIniettate2", 354},
         {"TabTaratura", "TabTaratura", 79},
-        {"TabTaratura", "CheckModificaSequenza", 387},
-        {"TabTaratura", "LabelTempTaratura", 158},
-        {"TabTaratura", "LabelGiriAutotaratura", 162},
-        {"TabTaratura", "LabGiriAutotaratura", 89},
-        {"TabTaratura", "LabelTInjDefault", 289},
         {"TabEsci", "TabEsci", 80},
         {"PopupMenuGrid", "MenuCopia", 83},
         {"PopupMenuGrid", "MenuIncolla", 84},
         {"TabFiltroBenzina", "TabFiltroBenzina", 293},
-        {"TabSequenza", "LabelTInjBenzMaxPerCambio", 161},
-        {"TabSequenza", "LabelValPercHoldingCurrent", 149},
         {"TabSequenza", "CheckTempoMaxCorrente", 154},
-        {"TabSequenza", "LabelAperturaExtra", 306},
-        {"TabSequenza", "LabelSafeDelay", 155},
         {"TabSequenza", "CheckIniezioneContinua", 316},
-        {"TabSequenza", "LabelIniezioneContinua", 317},
-        {"TabSequenza", "LabelSafetyTime", 151},
         {"TabSequenza", "LabelScartoMinFuoriMin", 159},
-        {"TabSequenza", "LabelScartoMinAlMin", 160},
-        {"TabTest", "LabelRiccoForzato", 225},
         {"TabTest", "LabelCorrezioniPressioneColl", 327},
-        // Unit labels and the live bar's fuel label (the same numbers as the
-        // message strings).
-        {"TabEmissioni", "LabelS15", 87},
-        {"TabSensori", "LabelV11", 85},
+        // The live bar's fuel label (the same number as a message string).
         {"PanelBarra", "LabelBenzina", 174},
     };
     return table;
@@ -261,7 +227,6 @@ void TFormConfig::LoadTexts()
     // The cell-variation dialog.
     FormModificaMappa->LoadTexts();
 
-    // The unit labels are in the caption table.
     PageControl->tabBar()->update();
 }
 

@@ -106,15 +106,7 @@ protected:
     void SetUp() override
     {
         // The language library the program loads, with its languages.
-        QLibrary languages(QStringLiteral(QZ_LANGUAGES_LIBRARY));
-        ASSERT_TRUE(languages.load()) << languages.errorString().toStdString();
-        QHash<QByteArray, void*> exports;
-        for (const char* name : {langlib::kMaxLanguagesExport, langlib::kMaxStringsExport, langlib::kLoadStringWExport,
-                                 langlib::kLoadStringAExport})
-            exports.insert(name, reinterpret_cast<void*>(languages.resolve(name)));
-        r.libraries.add(QStringLiteral("Languages.dll"), exports);
-        ASSERT_TRUE(r.dm().Translator->LoadDll());
-        r.dm().Translator->SetLanguage(GetParam().language);
+        ASSERT_NO_FATAL_FAILURE(pagetest::UseProgramLanguages(r, GetParam().language));
         // Full screen, as the program shows it.
         openAsTheProgram(cfgwin::PageConfigurazione);
         screen = QGuiApplication::primaryScreen()->geometry();

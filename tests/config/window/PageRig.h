@@ -5,6 +5,11 @@
 #include "config/window/FormConfig.h"
 #include "tests/support/rig/DataModuleRig.h"
 
+#include "complib/language/LanguageLibrary.h"
+#include "complib/translator/Translator.h"
+
+#include <QHash>
+#include <QLibrary>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +18,23 @@
 #include <functional>
 
 namespace pagetest {
+
+#ifdef QZ_LANGUAGES_LIBRARY
+// Gives the rig's data module (made with .languageLibrary = false) the
+// language library the program loads, set to that language.
+inline void UseProgramLanguages(rig::DataModuleRig& r, int language)
+{
+    QLibrary languages(QStringLiteral(QZ_LANGUAGES_LIBRARY));
+    ASSERT_TRUE(languages.load()) << languages.errorString().toStdString();
+    QHash<QByteArray, void*> exports;
+    for (const char* name : {langlib::kMaxLanguagesExport, langlib::kMaxStringsExport, langlib::kLoadStringWExport,
+                             langlib::kLoadStringAExport})
+        exports.insert(name, reinterpret_cast<void*>(languages.resolve(name)));
+    r.libraries.add(QStringLiteral("Languages.dll"), exports);
+    ASSERT_TRUE(r.dm().Translator->LoadDll());
+    r.dm().Translator->SetLanguage(language);
+}
+#endif
 
 class PageRig : public ::testing::Test {
 protected:

@@ -2,12 +2,14 @@
 // ECUs: the binding tables resolve, the pages show what the data module
 // holds, showing writes nothing, Enter on what the user did not touch leaves
 // the ECU as it was, and every control a page shows has its place.
+#include "PageRig.h"
 #include "config/window/FormConfig.h"
 #include "config/window/FormConfigParts.h"
 #include "tests/support/rig/DataModuleRig.h"
 
 #include "complib/editors/KeyComboBox.h"
 #include "complib/editors/NumericEdit.h"
+#include "complib/translator/Translator.h"
 #include "datamodule/core/ItemCatalogue.h"
 #include "datamodule/core/ParameterTable.h"
 #include "datamodule/core/Scaling.h"
@@ -300,8 +302,8 @@ TEST_P(Pages, EveryControlAPageShowsHasItsPlace)
 }
 
 // Every row with a code shows a parameter the data module describes and
-// takes its caption and unit from that description alone; every description
-// is shown by some row.
+// carries no caption or unit of its own beside it; every description is shown
+// by some row.
 TEST(PageBindings, EveryRowWithACodeShowsADescribedParameter)
 {
     std::set<const dm::Parameter*> shown;
@@ -312,11 +314,8 @@ TEST(PageBindings, EveryRowWithACodeShowsADescribedParameter)
             SCOPED_TRACE(row.name);
             const dm::Parameter* parameter = row.Parameter();
             ASSERT_NE(parameter, nullptr) << "code " << row.code << " element " << row.index;
-            EXPECT_EQ(parameter, dm::FindParameter(row.code, row.index));
             EXPECT_EQ(row.caption, 0) << "a caption of the row's own beside its parameter's";
             EXPECT_EQ(row.unit, 0) << "a unit of the row's own beside its parameter's";
-            EXPECT_EQ(row.CaptionText(), parameter->caption);
-            EXPECT_EQ(row.UnitText(), parameter->unit);
             if (row.limits.fromItem)
                 EXPECT_TRUE(parameter->Range(2560).has_value());
             shown.insert(parameter);
@@ -325,6 +324,106 @@ TEST(PageBindings, EveryRowWithACodeShowsADescribedParameter)
     for (const dm::Parameter& p : dm::Parameters())
         EXPECT_TRUE(shown.count(&p)) << "no row shows code " << p.code << " element " << p.index;
 }
+
+// Each caption and unit number is stated once: a label (or a control's own
+// text) that a binding row numbers is not numbered again in the caption
+// table, where the row's number would silently win over it.
+TEST(PageBindings, NoControlIsNumberedByItsRowAndByTheCaptionTable)
+{
+    std::map<std::string, std::string> numberedByRow; // control -> the row's control
+    for (int p = 0; p < cfgwin::kPageCount; ++p) {
+        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+            if (row.CaptionText())
+                numberedByRow[row.captionName ? row.captionName : row.name] = row.name;
+            if (row.UnitText() && row.unitName)
+                numberedByRow[row.unitName] = row.name;
+        }
+    }
+    ASSERT_GT(numberedByRow.size(), 50u);
+    for (const cfgwin::Caption& c : cfgwin::Captions()) {
+        const auto it = numberedByRow.find(c.name);
+        if (it != numberedByRow.end()) {
+            ADD_FAILURE() << c.name << " is numbered " << c.number << " in the caption table and by the row of "
+                          << it->second;
+        }
+    }
+}
+
+// The texts the pages show, in both languages of the language library the
+// program loads: beside every control with a code, the caption label shows
+// the caption of the parameter that control writes (by the code and element
+// it carries), the unit label that parameter's unit.
+class PageTexts : public ::testing::TestWithParam<int> {
+protected:
+    PageTexts() : r({.profile = "type=55", .languageLibrary = false}) {}
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(pagetest::UseProgramLanguages(r, GetParam()));
+        r.connectEcu();
+        r.dm().EcuInfo.EcuType = static_cast<std::uint8_t>(r.sim().CurrentProfile().type);
+        ASSERT_TRUE(r.dm().TransferData(TStreamDati::TRANSFER_READ_ECU, {}, 0, TStreamDati::TRANSFER_ALL_GROUPS, 0, 0));
+        w = std::make_unique<TFormConfig>(nullptr);
+        w->SetMainHooks({.connect = [] {}, .disconnect = [] {}, .extraInjectionSeen = &extraSeen});
+        w->LoadTexts();
+    }
+
+    // The text of number in the language set, as the string table holds it.
+    QString text(int number) { return r.dm().Translator->GetString(number); }
+
+    rig::DataModuleRig r;
+    std::unique_ptr<TFormConfig> w;
+    bool extraSeen = false;
+};
+
+TEST_P(PageTexts, EachLabelShowsTheTextOfItsParametersNumbers)
+{
+    int captions = 0;
+    int units = 0;
+    for (int p = 0; p < cfgwin::kPageCount; ++p) {
+        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+            if (row.code < 0)
+                continue;
+            SCOPED_TRACE(row.name);
+            QWidget* control = w->Control(QString::fromLatin1(row.name));
+            ASSERT_NE(control, nullptr);
+            // The parameter the control writes: the code and element it carries.
+            int code = row.code;
+            int index = row.index;
+            if (auto* e = qobject_cast<TNumericEdit*>(control)) {
+                code = e->DataCode();
+                index = e->DataIndex();
+            } else if (auto* c = qobject_cast<TKeyComboBox*>(control)) {
+                code = c->DataCode();
+                index = c->DataIndex();
+            }
+            const dm::Parameter* parameter = dm::FindParameter(code, index);
+            ASSERT_NE(parameter, nullptr) << "code " << code << " element " << index;
+            EXPECT_EQ(row.Parameter(), parameter);
+            if (parameter->caption) {
+                const QObject* caption =
+                    row.captionName ? w->Control(QString::fromLatin1(row.captionName)) : static_cast<QObject*>(control);
+                ASSERT_NE(caption, nullptr) << row.captionName;
+                EXPECT_FALSE(text(parameter->caption).isEmpty()) << parameter->caption;
+                EXPECT_EQ(caption->property("text").toString(), text(parameter->caption)) << parameter->caption;
+                ++captions;
+            }
+            if (parameter->unit && row.unitName) {
+                auto* unit = qobject_cast<QLabel*>(w->Control(QString::fromLatin1(row.unitName)));
+                ASSERT_NE(unit, nullptr) << row.unitName;
+                EXPECT_FALSE(text(parameter->unit).isEmpty()) << parameter->unit;
+                EXPECT_EQ(unit->text(), text(parameter->unit)) << parameter->unit;
+                ++units;
+            }
+        }
+    }
+    EXPECT_GT(captions, 30);
+    EXPECT_GT(units, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PageTexts, ::testing::Values(0, 1), [](const ::testing::TestParamInfo<int>& info) {
+    return info.param == 0 ? std::string("Italian") : std::string("English");
+});
 
 INSTANTIATE_TEST_SUITE_P(Ecus, Pages,
                          ::testing::Values(Ecu{"type=30", false}, Ecu{"type=30;fuel=cng", false},
