@@ -67,6 +67,22 @@ firmware_download)
   expect_line "$CALLS" "${TAB}ProgramFirmwareImage${TAB}[1-9][0-9]*${TAB}${TAB}${TAB}0${TAB}ok${TAB}0$"
   ;;
 
+firmware_after_a_wrong_file)
+  # An ECU in boot mode: the connect offers the firmware, a file of another
+  # type is chosen (P02), the program stays offline and quiet; "Nuovo
+  # firmware" again with the right file programs the ECU.
+  run_harness --profile "type=3;boottype=30;programms=200;rebootms=200" --run-ms 8000 --calls "$CALLS" \
+    --keys "wait:2500 click:ImageProgramma" --open "$APP/Firmware/Demo_T31_V41.3.zp8,$APP/Firmware/Demo_T30_V30.5.zp4"
+  expect_rc 0
+  n=$(count_lines "$ERR" "^box${TAB}.*\\(ERR.CODE: P02\\)${TAB}Ok$")
+  [ "$n" = 1 ] || fail "$n P02 boxes, expected 1"
+  expect_no_line "$ERR" "errore 2"
+  expect_line "$ERR" "^dialog${TAB}open${TAB}.*${TAB}.*/Demo_T30_V30.5.zp4$"
+  n=$(count_lines "$CALLS" "${TAB}ProgramFirmwareImage${TAB}")
+  [ "$n" = 1 ] || fail "$n downloads in the call log, expected 1"
+  expect_line "$CALLS" "${TAB}ProgramFirmwareImage${TAB}[1-9][0-9]*${TAB}${TAB}${TAB}0${TAB}ok${TAB}0$"
+  ;;
+
 firmware_refused_below_the_application)
   # A firmware file with one data record moved below the application's
   # range: the P04 box, its reason on stderr, and no download.
