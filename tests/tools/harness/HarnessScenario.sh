@@ -210,7 +210,39 @@ cell_centres_by_double_click)
   [ -s "$PNG" ] || fail "no screenshot"
   ;;
 
+wiring_diagram_from_the_menu)
+  # "Schemi", its menu's entry by its text: the browser of the electrical
+  # CNG diagrams; CARICA opens the first one with the system's viewer.
+  run_harness --offline --run-ms 500 --screenshot "$PNG" \
+    --keys "click:ImageSchemi menu:Schemi%20elettrici%20CNG wait:300 click:ImageOk"
+  expect_rc 0
+  expect_line "$OUT" "^window: TFormSchemi"
+  expect_line "$ERR" "^document${TAB}open${TAB}.*/Schematics/ElectricalCNG/CNG 4 cylinders.pdf$"
+  [ -s "$PNG" ] || fail "no screenshot"
+  # The entry by its place: the pneumatic LPG diagrams are the fourth.
+  run_harness --offline --run-ms 300 --keys "click:ImageSchemi menu:#4 wait:300 click:ImageOk"
+  expect_rc 0
+  expect_line "$ERR" "^document${TAB}open${TAB}.*/Schematics/PneumaticLPG/LPG 4 cylinders.pdf$"
+  ;;
+
 wrong_actions)
+  # A page whose tab the ECU type does not show is none the user can open.
+  for spec in "10 30 Filtro" "11 30 Iniettori \\+" "6 50 Emissioni" "7 50 Variatore"; do
+    read -r page type name <<<"$spec"
+    run_harness --window config --page "$page" --profile "type=$type"
+    expect_rc 2
+    expect_line "$ERR" "--page $page: the page \"$name\" .* has no tab on ECU type $type"
+    expect_no_line "$OUT" "^window:"
+  done
+  run_harness --window config --page 18
+  expect_rc 2
+  # A menu entry that no open menu has.
+  run_harness --offline --keys "click:ImageSchemi menu:Schemi%20elettrici%20GPL"
+  expect_rc 2
+  expect_line "$ERR" "menu:Schemi elettrici GPL: no entry reads .*Schemi elettrici LPG"
+  run_harness --offline --keys "menu:#1"
+  expect_rc 2
+  expect_line "$ERR" "menu:#1: no menu is open"
   run_harness --offline --keys "click:NoSuchWidget"
   expect_rc 2
   expect_line "$ERR" "click:NoSuchWidget: no visible widget named NoSuchWidget"
