@@ -37,6 +37,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -96,19 +97,24 @@ QFrame* panel(QWidget* parent, const char* name)
     return f;
 }
 
-// A bar: a shape aligned to the left inside its panel, as wide as its
-// reading (none yet).
+// A bar: a shape aligned to the left inside its panel's outline, as wide as
+// its reading (none yet); whatever its colour, the outline stays whole.
 plat::Shape* bar(QFrame* parent, const char* name)
 {
     auto* s = new plat::Shape(parent);
     s->setObjectName(QLatin1String(name));
-    s->setGeometry(0, 0, 0, parent->height());
+    const QRect inside = parent->contentsRect();
+    s->setGeometry(inside.x(), inside.y(), 0, inside.height());
     s->setBrush(QColor(0, 0, 255));
     s->setPen(QPen(Qt::NoPen));
     return s;
 }
 
-void setBarWidth(plat::Shape* s, int width) { s->setGeometry(0, 0, width, s->parentWidget()->height()); }
+void setBarWidth(plat::Shape* s, int width)
+{
+    const QRect inside = static_cast<QFrame*>(s->parentWidget())->contentsRect();
+    s->setGeometry(inside.x(), inside.y(), std::clamp(width, 0, inside.width()), inside.height());
+}
 
 QColor barColour(visualizza::BarColour c)
 {

@@ -107,6 +107,32 @@ TEST_F(FormVisualizzaTest, EveryControlStandsAtItsTableEntryScaledToTheScreen)
     rig::ExpectPlacedFromTable(*w, visualizza::kPlacements);
 }
 
+TEST_F(FormVisualizzaTest, EveryBarStaysInsideItsPanelsOutline)
+{
+    // Cold (probes without signal) and warmed up on gas.
+    r.connectEcu();
+    auto w = open();
+    const std::pair<plat::Shape*, QFrame*> bars[] = {
+        {w->ShapeLambda, w->PanelLambda}, {w->ShapeLambda2, w->PanelLambda2}, {w->ShapePressione, w->PanelPressione},
+        {w->ShapeMap, w->PanelMap},       {w->ShapeInjGas, w->PanelInjGas},   {w->ShapeInjBenzina, w->PanelInjBenzina},
+    };
+    for (int sleep : {0, 70000}) {
+        r.clock.sleep(sleep);
+        w->TimerTimer();
+        int drawn = 0;
+        for (const auto& [bar, panel] : bars) {
+            SCOPED_TRACE(bar->objectName().toStdString());
+            ASSERT_GE(panel->frameWidth(), 1);
+            EXPECT_TRUE(panel->contentsRect().contains(bar->geometry()) || bar->width() == 0)
+                << "bar " << bar->geometry().x() << "," << bar->geometry().width() << " in "
+                << panel->contentsRect().x() << "," << panel->contentsRect().width();
+            EXPECT_EQ(bar->geometry().left(), panel->contentsRect().left());
+            drawn += bar->width() > 0;
+        }
+        EXPECT_GT(drawn, 0) << "after " << sleep << " ms";
+    }
+}
+
 TEST_F(FormVisualizzaTest, OneTickShowsTheEngineModel)
 {
     r.connectEcu();
