@@ -311,6 +311,10 @@ void TFormVisualizza::buildLayout()
     ImageExit = kit().Picture(this, "ImageExit");
     LabelExit = kit().Label(this, "LabelExit", 18, true, Qt::AlignCenter);
     LabelExit->setAttribute(Qt::WA_TranslucentBackground);
+    // White on the red button, as the other buttons draw their signs.
+    QPalette exitInk = LabelExit->palette();
+    exitInk.setColor(QPalette::WindowText, Qt::white);
+    LabelExit->setPalette(exitInk);
 
     // Dials.
     ImageGiri = kit().Picture(this, "ImageGiri", ":/bmp/dialgiri.png");

@@ -91,6 +91,7 @@ TEST_F(FormVisualizzaTest, OpeningTakesOverThePollingAndClosingGivesItBack)
     EXPECT_EQ(w->PreviousStatus(), -1);
     EXPECT_TRUE(w->RedrawPending());
     EXPECT_EQ(w->LabelExit->text(), rig::text(410));
+    EXPECT_EQ(w->LabelExit->palette().color(QPalette::WindowText), QColor(Qt::white)); // on the red button
     EXPECT_EQ(w->SaveDialogDrt.Filter, rig::text(477) + QStringLiteral("|*.txt"));
     EXPECT_EQ(w->SaveDialogDrt.InitialDir, acquisition("Acquisition"));
 
