@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -65,6 +66,8 @@ constexpr int kTextCutoff = 491;         // "CUT-OFF"
 constexpr int kTextDiagnosis = 492;      // "Diagnosi"
 constexpr int kTextExtraInjection = 493; // "Extra inj."
 constexpr int kTextNotAvailable = 91;    // "n.d."
+constexpr int kTextGas = 175;            // "GAS"
+constexpr int kTextPetrolLamp = 750;     // "BENZ"
 
 // Released and pressed bitmaps of the picture buttons.
 constexpr int kExitPictures[] = {10055, 10056};
@@ -124,6 +127,33 @@ QColor barColour(visualizza::BarColour c)
     case visualizza::BarColour::ButtonFace: break;
     }
     return plat::FromTColor(kButtonFace);
+}
+
+// The caption over a fuel lamp: white on the lit lamp, the lamps' ink on
+// the dark one. Its text and size come with the window's texts.
+void lampCaption(plat::PictureButton* lamp, bool lit)
+{
+    auto* l = new QLabel(lamp);
+    l->setObjectName(lamp->objectName() + QStringLiteral("Caption"));
+    l->setAlignment(Qt::AlignCenter);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette ink = l->palette();
+    ink.setColor(QPalette::WindowText, lit ? QColor(Qt::white) : QColor(40, 48, 58));
+    l->setPalette(ink);
+}
+
+// A fuel lamp's caption in the largest font in which it fits its lamp: at
+// most a third of the lamp's height, a margin of a twelfth at either side.
+void setLampCaption(plat::PictureButton* lamp, const QString& text)
+{
+    const QRect r = lamp->pictureRect();
+    int px = std::max(6, r.height() * 11 / 32);
+    while (px > 6 && QFontMetrics(kit().Font(px, true)).horizontalAdvance(text) > r.width() * 5 / 6)
+        --px;
+    auto* l = lamp->findChild<QLabel*>(lamp->objectName() + QStringLiteral("Caption"));
+    l->setGeometry(r);
+    l->setFont(kit().Font(px, true));
+    l->setText(text);
 }
 
 QChar decimalSeparator()
@@ -249,6 +279,10 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, bool* extraInjectionSeen, const
     SaveDialogDrt.Filter = wkit::Text(qz::live::kAcqStringFilter) + QStringLiteral("|*.") + SaveDialogDrt.DefaultExt;
     OpenDialogDrt.Filter = SaveDialogDrt.Filter;
     LabelExit->setText(wkit::Text(kTextExit));
+    for (plat::PictureButton* lamp : {ImageGasOn, ImageGasOff})
+        setLampCaption(lamp, wkit::Text(kTextGas));
+    for (plat::PictureButton* lamp : {ImageBenzinaOn, ImageBenzinaOff})
+        setLampCaption(lamp, wkit::Text(kTextPetrolLamp));
     LabelTempRid->setText(wkit::Text(kTextReducerTemp));
     LabelTempGas->setText(wkit::Text(kTextGasTemp));
     LabelLambda->setText(wkit::Text(kTextLambda1));
@@ -336,6 +370,8 @@ void TFormVisualizza::buildLayout()
     ImageGasOff = kit().Picture(this, "ImageGasOff", ":/bmp/gasoff.png");
     ImageBenzinaOn = kit().Picture(this, "ImageBenzinaOn", ":/bmp/benzinaon.png");
     ImageBenzinaOff = kit().Picture(this, "ImageBenzinaOff", ":/bmp/benzinaoff.png");
+    for (plat::PictureButton* lamp : {ImageGasOn, ImageGasOff, ImageBenzinaOn, ImageBenzinaOff})
+        lampCaption(lamp, lamp == ImageGasOn || lamp == ImageBenzinaOn);
     ImageGasOn->hide();
     ImageBenzinaOff->hide();
     ImageKeyOn = kit().Picture(this, "ImageKeyOn", ":/bmp/keyon.png");

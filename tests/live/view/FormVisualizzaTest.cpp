@@ -108,6 +108,23 @@ TEST_F(FormVisualizzaTest, EveryControlStandsAtItsTableEntryScaledToTheScreen)
     rig::ExpectPlacedFromTable(*w, visualizza::kPlacements);
 }
 
+TEST_F(FormVisualizzaTest, TheFuelLampsNameTheirFuelInTheWindowsTexts)
+{
+    auto w = open();
+    const std::pair<plat::PictureButton*, int> lamps[] = {
+        {w->ImageGasOn, 175}, {w->ImageGasOff, 175}, {w->ImageBenzinaOn, 750}, {w->ImageBenzinaOff, 750}};
+    for (const auto& [lamp, text] : lamps) {
+        SCOPED_TRACE(lamp->objectName().toStdString());
+        const auto* caption = lamp->findChild<QLabel*>();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), rig::text(text));
+        // Whole on its lamp, in a readable size.
+        EXPECT_EQ(caption->geometry(), lamp->pictureRect());
+        EXPECT_LT(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width());
+        EXPECT_GE(caption->font().pixelSize(), 8);
+    }
+}
+
 TEST_F(FormVisualizzaTest, EveryBarStaysInsideItsPanelsOutline)
 {
     // Cold (probes without signal) and warmed up on gas.
