@@ -210,6 +210,18 @@ cell_centres_by_double_click)
   [ -s "$PNG" ] || fail "no screenshot"
   ;;
 
+diagnostics_options_by_their_squares)
+  # "Abilita diagnosi" clicked at the centre of its square, the rear valve
+  # near its square's corner: the option word, then the rear-valve bit of
+  # enable word 0, written into the ECU.
+  run_harness --window diagnosi --profile "type=55" --run-ms 300 --calls "$CALLS" \
+    --keys "click:CheckDiagnosi wait:300 click:CheckPosteriore@2,2 wait:300"
+  expect_rc 0
+  expect_line "$CALLS" "${TAB}WriteItem${TAB}0x2303${TAB}${TAB}${TAB}[0-9]+,[0-9]+${TAB}ok${TAB}0$"
+  expect_line "$CALLS" "${TAB}WriteElement${TAB}0x1c${TAB}0${TAB}${TAB}249${TAB}ok${TAB}0$"
+  expect_line "$CALLS" "${TAB}WriteElement${TAB}0x1c${TAB}0${TAB}${TAB}253${TAB}ok${TAB}0$"
+  ;;
+
 wiring_diagram_from_the_menu)
   # "Schemi", its menu's entry by its text: the browser of the electrical
   # CNG diagrams; CARICA opens the first one with the system's viewer.
