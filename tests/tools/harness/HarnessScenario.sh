@@ -39,6 +39,14 @@ expect_rc() { [ "$rc" = "$1" ] || fail "exit status $rc, expected $1"; }
 expect_line() { grep -Eq -- "$2" "$1" || fail "$(basename "$1") has no line matching: $2"; }
 expect_no_line() { ! grep -Eq -- "$2" "$1" || fail "$(basename "$1") has a line matching: $2"; }
 count_lines() { grep -Ec -- "$2" "$1"; }
+# The harness refuses the run (status 2) and says why on stderr.
+expect_refused() {
+  local why=$1
+  shift
+  run_harness "$@"
+  expect_rc 2
+  [ -z "$why" ] || expect_line "$ERR" "$why"
+}
 
 case "$SCENARIO" in
 graph_by_clicks)
@@ -241,36 +249,22 @@ wrong_actions)
   # A page whose tab the ECU type does not show is none the user can open.
   for spec in "10 30 Filtro" "11 30 Iniettori \\+" "6 50 Emissioni" "7 50 Variatore"; do
     read -r page type name <<<"$spec"
-    run_harness --window config --page "$page" --profile "type=$type"
-    expect_rc 2
-    expect_line "$ERR" "--page $page: the page \"$name\" .* has no tab on ECU type $type"
+    expect_refused "--page $page: the page \"$name\" .* has no tab on ECU type $type" \
+      --window config --page "$page" --profile "type=$type"
     expect_no_line "$OUT" "^window:"
   done
-  run_harness --window config --page 18
-  expect_rc 2
+  expect_refused "--page: no page 18" --window config --page 18
   # A menu entry that no open menu has.
-  run_harness --offline --keys "click:ImageSchemi menu:Schemi%20elettrici%20GPL"
-  expect_rc 2
-  expect_line "$ERR" "menu:Schemi elettrici GPL: no entry reads .*Schemi elettrici LPG"
-  run_harness --offline --keys "menu:#1"
-  expect_rc 2
-  expect_line "$ERR" "menu:#1: no menu is open"
-  run_harness --offline --keys "click:NoSuchWidget"
-  expect_rc 2
-  expect_line "$ERR" "click:NoSuchWidget: no visible widget named NoSuchWidget"
-  run_harness --offline --keys "dclick:ImageConfig@5000,5"
-  expect_rc 2
-  expect_line "$ERR" "outside the widget"
+  expect_refused "menu:Schemi elettrici GPL: no entry reads .*Schemi elettrici LPG" \
+    --offline --keys "click:ImageSchemi menu:Schemi%20elettrici%20GPL"
+  expect_refused "menu:#1: no menu is open" --offline --keys "menu:#1"
+  expect_refused "click:NoSuchWidget: no visible widget named NoSuchWidget" --offline --keys "click:NoSuchWidget"
+  expect_refused "outside the widget" --offline --keys "dclick:ImageConfig@5000,5"
   # The offline warning has only its OK button.
-  run_harness --offline --answers No
-  expect_rc 2
-  expect_line "$ERR" "the box has no button No"
-  run_harness --offline --keys "wait:soon"
-  expect_rc 2
-  run_harness --offline --answers Maybe
-  expect_rc 2
-  run_harness --offline --program-folder "$WORK/none"
-  expect_rc 2
+  expect_refused "the box has no button No" --offline --answers No
+  expect_refused "" --offline --keys "wait:soon"
+  expect_refused "" --offline --answers Maybe
+  expect_refused "" --offline --program-folder "$WORK/none"
   ;;
 
 *)
