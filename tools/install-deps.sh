@@ -8,6 +8,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev libgl-dev
+  # Qt's own texts (dialog buttons, file and print dialogs) in the user's language
+  qt6-translations-l10n
   # the real-time graph's chart
   libqcustomplot-dev libqcustomplot2.1-qt6
   # Qt Charts: only the chart benchmark, which measures it beside QCustomPlot

@@ -54,6 +54,12 @@ constexpr std::uint32_t kInk = 9396256;
 constexpr std::uint32_t kGreen = 32768;
 constexpr std::uint32_t kRed = 255;
 
+// The readouts' units.
+const QString kUnitRpm = QStringLiteral("rpm");
+const QString kUnitDegrees = QStringLiteral("\u00b0C");
+const QString kUnitMs = QStringLiteral("ms");
+const QString kUnitBar = QStringLiteral("bar");
+
 // The controls below are named and placed by their entry in kPlacements.
 void place(QWidget* w, const char* name) { plat::Place(w, taratura::kPlacements, name); }
 
@@ -122,29 +128,23 @@ void TFormCalibraTar::buildLayout()
     PanelBarra->setObjectName(QStringLiteral("PanelBarra"));
     place(PanelBarra, "PanelBarra");
     QWidget* b = PanelBarra;
-    // Each readout: its caption above, its value, its unit beside it.
+    // Each readout: its caption above, its value under the caption's first
+    // letter with its unit after it (none after a value not available).
     kit().PlainLabel(b, "LabelGiri", wkit::Text(kTextRpm));
     LabGiri = kit().PlainLabel(b, "LabGiri");
-    kit().PlainLabel(b, "LabelRpm", QStringLiteral("rpm"));
     kit().PlainLabel(b, "LabelTempMot", wkit::Text(kTextGasTemp));
     LabTemp = kit().PlainLabel(b, "LabTemp");
-    kit().PlainLabel(b, "LabelGradi", QStringLiteral("\u00b0C"));
     kit().PlainLabel(b, "LabelTemp", wkit::Text(kTextReducerTemp));
     LabTempMot = kit().PlainLabel(b, "LabTempMot");
     LabTempMot->setAutoFillBackground(false);
-    kit().PlainLabel(b, "LabelGradi1", QStringLiteral("\u00b0C"));
     kit().PlainLabel(b, "LabelInj", wkit::Text(kTextGasTime));
     LabApMot = kit().PlainLabel(b, "LabApMot");
     ImageApMot2 = kit().Picture(b, "ImageApMot2");
     LabApMot2 = kit().PlainLabel(b, "LabApMot2");
-    kit().PlainLabel(b, "LabelMsTGas", QStringLiteral("ms"));
-    LabelMsTGas2 = kit().PlainLabel(b, "LabelMsTGas2", QStringLiteral("ms"));
     kit().PlainLabel(b, "LabelInjBenz", wkit::Text(kTextPetrolTime));
     LabApMotBenz = kit().PlainLabel(b, "LabApMotBenz");
     ImageApMot2Benz = kit().Picture(b, "ImageApMot2Benz");
     LabApMot2Benz = kit().PlainLabel(b, "LabApMot2Benz");
-    kit().PlainLabel(b, "LabelMsTBenz", QStringLiteral("ms"));
-    LabelMsTBenz2 = kit().PlainLabel(b, "LabelMsTBenz2", QStringLiteral("ms"));
     ImageLambda1 = kit().Picture(b, "ImageLambda1");
     ImageLambda1->setPicturePath(QStringLiteral(":/bmp/lambda1.png"));
     ImageLambdaValue = kit().Picture(b, "ImageLambdaValue");
@@ -159,13 +159,11 @@ void TFormCalibraTar::buildLayout()
         l->setAlignment(Qt::AlignCenter);
     kit().PlainLabel(b, "LabelPress", wkit::Text(kTextGasPressure));
     LabPressione = kit().PlainLabel(b, "LabPressione");
-    kit().PlainLabel(b, "LabelGasBar", QStringLiteral("bar"));
     kit().PlainLabel(b, "LabelPressColl", wkit::Text(kTextMap));
     LabPressioneColl = kit().PlainLabel(b, "LabPressioneColl");
-    kit().PlainLabel(b, "LabelMapBar", QStringLiteral("bar"));
-    // A value stands right beside its unit.
-    for (QLabel* l : {LabTemp, LabTempMot, LabApMot, LabApMot2, LabApMotBenz, LabApMot2Benz, LabPressione, LabPressioneColl})
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* l : {LabGiri, LabTemp, LabTempMot, LabApMot, LabApMot2, LabApMotBenz, LabApMot2Benz, LabPressione,
+                      LabPressioneColl})
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     kit().PlainLabel(b, "LabelLedExtraInj", wkit::Text(kTextExtraInjections));
     ImageExtraInj = kit().Picture(b, "ImageExtraInj");
     kit().PlainLabel(b, "LabelCutoff", wkit::Text(kTextCutoff));
@@ -271,10 +269,9 @@ void TFormCalibraTar::InitForm()
     for (QWidget* w : {static_cast<QWidget*>(ImageLambda2), static_cast<QWidget*>(ImageLambda2Value),
                        static_cast<QWidget*>(LabLambda2)})
         w->setVisible(second || probeTypes);
-    // The second bank's times with their units.
+    // The second bank's times.
     for (QWidget* w : {static_cast<QWidget*>(LabApMot2), static_cast<QWidget*>(ImageApMot2),
-                       static_cast<QWidget*>(LabApMot2Benz), static_cast<QWidget*>(ImageApMot2Benz),
-                       static_cast<QWidget*>(LabelMsTGas2), static_cast<QWidget*>(LabelMsTBenz2)})
+                       static_cast<QWidget*>(LabApMot2Benz), static_cast<QWidget*>(ImageApMot2Benz)})
         w->setVisible(second);
     ImageExtraInj->setPictures(*extraInjectionSeen_ ? kPicExtraSeen : kPicExtraOff);
 
@@ -329,14 +326,14 @@ void TFormCalibraTar::showLiveValues()
 {
     const QChar sep = separator_;
     const QString& na = notAvailable_;
-    LabGiri->setText(QString::number(values_.Rpm));
+    LabGiri->setText(WithUnit(QString::number(values_.Rpm), kUnitRpm, na));
     LabGiriTara->setText(QString::number(values_.Rpm));
     ProgressBarGiri->setValue(std::clamp(static_cast<int>(values_.Rpm), ProgressBarGiri->minimum(), ProgressBarGiri->maximum()));
-    LabApMot->setText(TimeText(values_.GasTime1, sep));
-    LabApMotBenz->setText(TimeText(values_.PetrolTime1, sep));
+    LabApMot->setText(WithUnit(TimeText(values_.GasTime1, sep), kUnitMs, na));
+    LabApMotBenz->setText(WithUnit(TimeText(values_.PetrolTime1, sep), kUnitMs, na));
     if (dm().HasSecondaSonda()) {
-        LabApMot2->setText(TimeText(values_.GasTime2, sep));
-        LabApMot2Benz->setText(TimeText(values_.PetrolTime2, sep));
+        LabApMot2->setText(WithUnit(TimeText(values_.GasTime2, sep), kUnitMs, na));
+        LabApMot2Benz->setText(WithUnit(TimeText(values_.PetrolTime2, sep), kUnitMs, na));
     }
     const bool types = dm().TipiLambdaPresent != 0;
     auto lambdaText = [&](int probe, double volts) {
@@ -345,11 +342,11 @@ void TFormCalibraTar::showLiveValues()
     LabLambda->setText(lambdaText(1, values_.Lambda1));
     LabLambda2->setText(lambdaText(2, values_.Lambda2));
     const bool connected = dm().Protocol()->IsConnected();
-    LabPressione->setText(PressureText(values_.GasPressure, sep, na));
-    LabPressioneColl->setText(PressureText(values_.MapPressure, sep, na));
+    LabPressione->setText(WithUnit(PressureText(values_.GasPressure, sep, na), kUnitBar, na));
+    LabPressioneColl->setText(WithUnit(PressureText(values_.MapPressure, sep, na), kUnitBar, na));
     LabPressioneColl->setAutoFillBackground(values_.MapPressure == 0 && connected);
-    LabTemp->setText(TemperatureText(values_.GasTempRaw, values_.GasTemp, na));
-    LabTempMot->setText(TemperatureText(values_.ReducerTempRaw, values_.ReducerTemp, na));
+    LabTemp->setText(WithUnit(TemperatureText(values_.GasTempRaw, values_.GasTemp, na), kUnitDegrees, na));
+    LabTempMot->setText(WithUnit(TemperatureText(values_.ReducerTempRaw, values_.ReducerTemp, na), kUnitDegrees, na));
     LabTempMot->setAutoFillBackground(values_.ReducerTempRaw == 0 && connected);
 
     const double reference = static_cast<double>(dm().GetValueByCode(dm::kLambdaReferenceCode));

@@ -23,6 +23,11 @@ QString TemperatureText(double raw, long double celsius, const QString& notAvail
     return raw == 0 ? notAvailable : QString::number(static_cast<long long>(std::trunc(celsius)));
 }
 
+QString WithUnit(const QString& value, const QString& unit, const QString& notAvailable)
+{
+    return value == notAvailable ? value : value + QLatin1Char(' ') + unit;
+}
+
 ProbeLook LambdaLook(const ProbeInput& p)
 {
     if (p.TypesPresent && !p.TypeEnabled)

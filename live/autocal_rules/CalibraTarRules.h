@@ -28,6 +28,9 @@ QString PressureText(std::int32_t hundredths, QChar separator, const QString& no
 // Temperature readout: the integer part of celsius, or notAvailable when
 // the raw value is 0.
 QString TemperatureText(double raw, long double celsius, const QString& notAvailable);
+// A readout with its unit after a blank ("1.75 bar"); a value that is not
+// available has no unit ("n.d.").
+QString WithUnit(const QString& value, const QString& unit, const QString& notAvailable);
 
 // ---- Lambda colours -------------------------------------------------------
 

@@ -11,18 +11,19 @@ inline constexpr plat::Placement kPlacements[] = {
     {"ImageEsci", 0, 0, 32, 32},
 
     // Errors: the list (the code column moves in beside it when the window
-    // is first shown), the reset button and the two options.
+    // is first shown), the reset button and the two options, each check box
+    // the whole of its square.
     {"ListDiagnosi", 24, 24, 760, 560},
     {"ListCode", 24, 24, 120, 560},
     {"ImageReset", 832, 40, 96, 64},
     {"LabelAzzeraErrori", 800, 108, 160, 28},
     {"ShapeAbilita", 800, 180, 200, 80},
     {"ShapeCheckAbilita", 810, 200, 40, 40},
-    {"CheckDiagnosi", 820, 210, 24, 24},
+    {"CheckDiagnosi", 810, 200, 40, 40},
     {"LabelDiagnosi", 856, 188, 140, 64},
     {"ShapePosteriore", 800, 280, 200, 100},
     {"ShapeCheckPosteriore", 810, 310, 40, 40},
-    {"CheckPosteriore", 820, 320, 24, 24},
+    {"CheckPosteriore", 810, 310, 40, 40},
     {"LabelPosteriore", 856, 288, 140, 84},
     {"ComboAzione", 800, 400, 200, 28},
 

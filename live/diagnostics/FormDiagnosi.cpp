@@ -18,6 +18,7 @@
 #include "plat/ScreenScale.h"
 #include "plat/Services.h"
 #include "plat/Shape.h"
+#include "plat/SquareCheckBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -257,7 +258,7 @@ void TFormDiagnosi::buildLayout()
     place(ShapeAbilita, "ShapeAbilita");
     ShapeCheckAbilita = new plat::Shape(TabErrori);
     place(ShapeCheckAbilita, "ShapeCheckAbilita");
-    CheckDiagnosi = new QCheckBox(TabErrori);
+    CheckDiagnosi = new plat::SquareCheckBox(TabErrori);
     CheckDiagnosi->setObjectName(QStringLiteral("CheckDiagnosi"));
     place(CheckDiagnosi, "CheckDiagnosi");
     LabelDiagnosi = kit().Label(TabErrori, "LabelDiagnosi", 14, true, Qt::AlignLeft | Qt::AlignVCenter);
@@ -266,7 +267,7 @@ void TFormDiagnosi::buildLayout()
     place(ShapePosteriore, "ShapePosteriore");
     ShapeCheckPosteriore = new plat::Shape(TabErrori);
     place(ShapeCheckPosteriore, "ShapeCheckPosteriore");
-    CheckPosteriore = new QCheckBox(TabErrori);
+    CheckPosteriore = new plat::SquareCheckBox(TabErrori);
     CheckPosteriore->setObjectName(QStringLiteral("CheckPosteriore"));
     place(CheckPosteriore, "CheckPosteriore");
     LabelPosteriore = kit().Label(TabErrori, "LabelPosteriore", 14, true, Qt::AlignLeft | Qt::AlignVCenter);

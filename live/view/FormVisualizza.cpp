@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -37,6 +38,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +66,8 @@ constexpr int kTextCutoff = 491;         // "CUT-OFF"
 constexpr int kTextDiagnosis = 492;      // "Diagnosi"
 constexpr int kTextExtraInjection = 493; // "Extra inj."
 constexpr int kTextNotAvailable = 91;    // "n.d."
+constexpr int kTextGas = 175;            // "GAS"
+constexpr int kTextPetrolLamp = 750;     // "BENZ"
 
 // Released and pressed bitmaps of the picture buttons.
 constexpr int kExitPictures[] = {10055, 10056};
@@ -96,19 +100,24 @@ QFrame* panel(QWidget* parent, const char* name)
     return f;
 }
 
-// A bar: a shape aligned to the left inside its panel, as wide as its
-// reading (none yet).
+// A bar: a shape aligned to the left inside its panel's outline, as wide as
+// its reading (none yet); whatever its colour, the outline stays whole.
 plat::Shape* bar(QFrame* parent, const char* name)
 {
     auto* s = new plat::Shape(parent);
     s->setObjectName(QLatin1String(name));
-    s->setGeometry(0, 0, 0, parent->height());
+    const QRect inside = parent->contentsRect();
+    s->setGeometry(inside.x(), inside.y(), 0, inside.height());
     s->setBrush(QColor(0, 0, 255));
     s->setPen(QPen(Qt::NoPen));
     return s;
 }
 
-void setBarWidth(plat::Shape* s, int width) { s->setGeometry(0, 0, width, s->parentWidget()->height()); }
+void setBarWidth(plat::Shape* s, int width)
+{
+    const QRect inside = static_cast<QFrame*>(s->parentWidget())->contentsRect();
+    s->setGeometry(inside.x(), inside.y(), std::clamp(width, 0, inside.width()), inside.height());
+}
 
 QColor barColour(visualizza::BarColour c)
 {
@@ -118,6 +127,33 @@ QColor barColour(visualizza::BarColour c)
     case visualizza::BarColour::ButtonFace: break;
     }
     return plat::FromTColor(kButtonFace);
+}
+
+// The caption over a fuel lamp: white on the lit lamp, the lamps' ink on
+// the dark one. Its text and size come with the window's texts.
+void lampCaption(plat::PictureButton* lamp, bool lit)
+{
+    auto* l = new QLabel(lamp);
+    l->setObjectName(lamp->objectName() + QStringLiteral("Caption"));
+    l->setAlignment(Qt::AlignCenter);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette ink = l->palette();
+    ink.setColor(QPalette::WindowText, lit ? QColor(Qt::white) : QColor(40, 48, 58));
+    l->setPalette(ink);
+}
+
+// A fuel lamp's caption in the largest font in which it fits its lamp: at
+// most a third of the lamp's height, a margin of a twelfth at either side.
+void setLampCaption(plat::PictureButton* lamp, const QString& text)
+{
+    const QRect r = lamp->pictureRect();
+    int px = std::max(6, r.height() * 11 / 32);
+    while (px > 6 && QFontMetrics(kit().Font(px, true)).horizontalAdvance(text) > r.width() * 5 / 6)
+        --px;
+    auto* l = lamp->findChild<QLabel*>(lamp->objectName() + QStringLiteral("Caption"));
+    l->setGeometry(r);
+    l->setFont(kit().Font(px, true));
+    l->setText(text);
 }
 
 QChar decimalSeparator()
@@ -243,6 +279,10 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, bool* extraInjectionSeen, const
     SaveDialogDrt.Filter = wkit::Text(qz::live::kAcqStringFilter) + QStringLiteral("|*.") + SaveDialogDrt.DefaultExt;
     OpenDialogDrt.Filter = SaveDialogDrt.Filter;
     LabelExit->setText(wkit::Text(kTextExit));
+    for (plat::PictureButton* lamp : {ImageGasOn, ImageGasOff})
+        setLampCaption(lamp, wkit::Text(kTextGas));
+    for (plat::PictureButton* lamp : {ImageBenzinaOn, ImageBenzinaOff})
+        setLampCaption(lamp, wkit::Text(kTextPetrolLamp));
     LabelTempRid->setText(wkit::Text(kTextReducerTemp));
     LabelTempGas->setText(wkit::Text(kTextGasTemp));
     LabelLambda->setText(wkit::Text(kTextLambda1));
@@ -305,6 +345,10 @@ void TFormVisualizza::buildLayout()
     ImageExit = kit().Picture(this, "ImageExit");
     LabelExit = kit().Label(this, "LabelExit", 18, true, Qt::AlignCenter);
     LabelExit->setAttribute(Qt::WA_TranslucentBackground);
+    // White on the red button, as the other buttons draw their signs.
+    QPalette exitInk = LabelExit->palette();
+    exitInk.setColor(QPalette::WindowText, Qt::white);
+    LabelExit->setPalette(exitInk);
 
     // Dials.
     ImageGiri = kit().Picture(this, "ImageGiri", ":/bmp/dialgiri.png");
@@ -326,6 +370,8 @@ void TFormVisualizza::buildLayout()
     ImageGasOff = kit().Picture(this, "ImageGasOff", ":/bmp/gasoff.png");
     ImageBenzinaOn = kit().Picture(this, "ImageBenzinaOn", ":/bmp/benzinaon.png");
     ImageBenzinaOff = kit().Picture(this, "ImageBenzinaOff", ":/bmp/benzinaoff.png");
+    for (plat::PictureButton* lamp : {ImageGasOn, ImageGasOff, ImageBenzinaOn, ImageBenzinaOff})
+        lampCaption(lamp, lamp == ImageGasOn || lamp == ImageBenzinaOn);
     ImageGasOn->hide();
     ImageBenzinaOff->hide();
     ImageKeyOn = kit().Picture(this, "ImageKeyOn", ":/bmp/keyon.png");

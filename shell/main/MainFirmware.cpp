@@ -115,22 +115,37 @@ void TFormMain::ActionProgrammaExecute()
     TEcuProtocol* p = protocol();
 
     // The file.
-    const QString fileName =
-        plat::Desktop().fileDialogs->getOpenFileName(FirmwareDialogRequest(p->IsConnected()));
+    const bool wasConnected = p->IsConnected();
+    const QString fileName = plat::Desktop().fileDialogs->getOpenFileName(FirmwareDialogRequest(wasConnected));
     if (fileName.isEmpty())
         return;
     repaint();
 
     const QString cannotProgram = wkit::Text(kTextCannotProgram);
+    // From here on the poll step keeps off the link: an ECU in boot mode
+    // answers none of its reads. A check that stops before the download
+    // leaves the program as it was before the choice: the link that finding
+    // the ECU opened (to its boot loader, or to an application the program
+    // has not read) is closed before the box, so that neither the poll step
+    // nor the connection labels take an ECU the program was not connected to.
+    const bool polling = StreamDati->TimerIO->isActive();
+    StreamDati->TimerIO->stop();
+    auto refuse = [&](const QString& message) {
+        if (!wasConnected && p->IsConnected())
+            p->Disconnect();
+        if (polling)
+            StreamDati->TimerIO->start();
+        errorBox(message);
+    };
 
     // The boot identity decides which files fit.
     TBootInfo boot{};
     if (!p->DetectEcu(&boot)) {
-        errorBox(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrDetectFailed)));
+        refuse(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrDetectFailed)));
         return;
     }
     if (!FirmwareFileMatchesEcu(fw::FirmwareExtensionOf(fileName), boot.BootId, boot.BootExtra)) {
-        errorBox(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrWrongExtension)));
+        refuse(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrWrongExtension)));
         return;
     }
 
@@ -148,13 +163,13 @@ void TFormMain::ActionProgrammaExecute()
     // The image and its metadata.
     fw::TFirmwareLoad load = fw::LoadFirmwareFile(fileName);
     if (!load.Ok()) {
-        errorBox(fw::WithErrorCode(cannotProgram, QLatin1String(load.Code())));
+        refuse(fw::WithErrorCode(cannotProgram, QLatin1String(load.Code())));
         return;
     }
     const int verdict = CheckFirmwareImage(static_cast<int>(pers), load.image, boot.BootId, boot.BootExtra);
     if (verdict != 0) {
         load.image.clear();
-        errorBox(fw::WithErrorCode(wkit::Text(kTextWrongFirmware), fw::ImageCheckErrorCode(verdict)));
+        refuse(fw::WithErrorCode(wkit::Text(kTextWrongFirmware), fw::ImageCheckErrorCode(verdict)));
         return;
     }
     // The records as a whole: an image that would leave the ECU without its
@@ -164,7 +179,7 @@ void TFormMain::ActionProgrammaExecute()
         load.image.clear();
         std::fprintf(stderr, "firmware file \"%s\" refused: %s\n", qUtf8Printable(QDir::toNativeSeparators(fileName)),
                      whole.Reason().c_str());
-        errorBox(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrNotAContainer)));
+        refuse(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrNotAContainer)));
         return;
     }
 

@@ -2,6 +2,7 @@
 #include "MainQuorin.h"
 #include "windowkit/WindowText.h"
 
+#include "MainRules.h"
 #include "MainTexts.h"
 #include "config/window/FormConfig.h"
 
@@ -15,8 +16,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
+#include <QTranslator>
 
 using namespace mainrules; // the window's texts
 
@@ -82,6 +86,7 @@ void TFormMain::languageClick(QAction* item)
         index = 0;
     StreamDati->VyxRegistryData->SetInteger(QStringLiteral("Language"), index);
     StreamDati->Translator->SetLanguage(index);
+    UseQtTranslation();
     const QList<QAction*> menuItems = MenuSelLingua->actions();
     const QList<QAction*> popupItems = FormPopupMenu->actions();
     if (index < menuItems.size()) {
@@ -91,6 +96,25 @@ void TFormMain::languageClick(QAction* item)
     }
     ApplyLanguage();
     plat::SetScreenCursor(plat::ScreenCursor::Default);
+}
+
+bool TFormMain::UseQtTranslation()
+{
+    TTranslator* tr = StreamDati->Translator;
+    if (qtTranslation_)
+        QCoreApplication::removeTranslator(qtTranslation_.get());
+    qtTranslation_.reset();
+    const std::optional<QLocale::Language> language =
+        mainrules::LanguageOfName(tr->GetLanguageName(tr->LanguageIndex()));
+    if (!language || *language == QLocale::English)
+        return false; // Qt's own texts are English
+    auto translation = std::make_unique<QTranslator>();
+    if (!translation->load(QLocale(*language), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    qtTranslation_ = std::move(translation);
+    QCoreApplication::installTranslator(qtTranslation_.get());
+    return true;
 }
 
 void TFormMain::ActionLinguaExecute() { popUpAt(FormPopupMenu, ImageLingua); }

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 TFormMain* FormMain = nullptr;
 

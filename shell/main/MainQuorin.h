@@ -23,6 +23,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QTranslator;
 class TFormSplash;
 namespace plat {
 class PictureButton;
@@ -153,6 +154,11 @@ public:
     // Texts of the current language on the controls, in the kept texts, in
     // the data module and in the protocol library; then the status labels.
     void ApplyLanguage();
+    // Qt's own texts (the buttons of message boxes, the file and print
+    // dialogs) in the translator's current language: Qt's translation of
+    // that language installed, none for English or a language Qt has none
+    // of. True when a translation is installed.
+    bool UseQtTranslation();
     // One checkable item per language in FormPopupMenu ("MenuPopup<i>") and
     // in MenuSelLingua ("MenuLingua<i>"), exclusive within each menu.
     void BuildLanguageMenus();
@@ -252,6 +258,7 @@ private:
     QString noConnectionText_;
     QString failedAttemptText_;
     QPointer<TFormSplash> splash_;
+    std::unique_ptr<QTranslator> qtTranslation_;
     std::unique_ptr<plat::ObjectNotifyTarget> notifyTarget_;
     std::unique_ptr<plat::PortLister> portLister_;
     plat::SerialPortWatcher* portWatcher_ = nullptr;

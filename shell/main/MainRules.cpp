@@ -156,4 +156,22 @@ void ReportFirstConnect(bool connected, int ecuType)
     f.write(line);
 }
 
+std::optional<QLocale::Language> LanguageOfName(const QString& name)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    for (int l = QLocale::AnyLanguage + 1; l <= QLocale::LastLanguage; ++l) {
+        const auto language = static_cast<QLocale::Language>(l);
+        if (QLocale::languageToString(language).compare(wanted, Qt::CaseInsensitive) == 0)
+            return language;
+        // Its own name as any of its countries writes it ("español",
+        // "español de España").
+        for (const QLocale& locale : QLocale::matchingLocales(language, QLocale::AnyScript, QLocale::AnyTerritory))
+            if (locale.nativeLanguageName().compare(wanted, Qt::CaseInsensitive) == 0)
+                return language;
+    }
+    return std::nullopt;
+}
+
 } // namespace mainrules

@@ -2,10 +2,12 @@
 // The main window's rules that need no window: the offline type cycle, the
 // selection frame, the status texts, the ECU picture and the start-up
 // clean-up of leftover files.
+#include <QLocale>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace mainrules {
 
@@ -48,6 +50,12 @@ int EcuPictureId(int ecuType);
 // folders and whatever cannot be deleted stay; a link is removed without
 // touching what it points to. Returns the paths deleted.
 QStringList DeleteLeftoverFiles(const QString& tempFolder, const QString& appFolder);
+
+// The language a language of the language library is, by its name (its
+// string 0): the language's own name as any of its countries writes it
+// ("Italiano", "Deutsch", "Español") or its English one ("English",
+// "Italian"), in any letter case. None for a name no language has.
+std::optional<QLocale::Language> LanguageOfName(const QString& name);
 
 // When the environment names a file in QZ_STARTUP_REPORT, writes into it how
 // the program's own first connect ended ("connected <ECU type>" or

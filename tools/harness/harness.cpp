@@ -34,9 +34,11 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -60,72 +62,81 @@
 
 namespace {
 
-const char* const kHelpHead =
-    "Usage: qz-harness [options]\n"
-    "Starts Quorin Zelkon against the simulated ECU, drives it as a user would,\n"
-    "saves a screenshot and the call log, and exits.\n"
-    "\n"
-    "  --window NAME      the window to show: main (default); config (the\n"
-    "                     configuration window, opened as its button does);\n"
-    "                     diagnosi (the diagnostics window, modal over the\n"
-    "                     main window, as its callers open it); visualizza\n"
-    "                     (the live view) or taratura (the auto-calibration\n"
-    "                     window), each opened as its button does\n"
-    "  --page N           with --window config: the page shown first, by its\n"
-    "                     sheet number (0 Configurazione ... 13 Altri parametri)\n"
-    "  --profile TEXT     simulator profile, e.g. \"type=55;fw=30.4\"\n"
-    "  --language N       language index stored in the settings (default 0)\n"
-    "  --port N           serial port stored in the settings (default 1)\n"
-    "  --offline          start without connecting (as with Shift held);\n"
-    "                     otherwise the program connects at its first idle\n"
-    "                     moment, and the script starts once that is over\n"
-    "  --keys LIST        the script of user actions, separated by blanks, each\n"
-    "                     into the window on top when its turn comes (a modal\n"
-    "                     window an earlier action opened, else the main window):\n"
-    "                       a key: Right, Return, Ctrl+A, F2 ...\n"
-    "                       click:NAME       a left click at the centre of the\n"
-    "                                        visible widget of that object name\n"
-    "                       click:NAME@X,Y   ... at that point inside it\n"
-    "                       dclick:NAME[@X,Y]  a double click\n"
-    "                       type:TEXT        TEXT typed into the focused widget;\n"
-    "                                        %20 is a blank, %25 a percent sign\n"
-    "                       wait:MS          MS milliseconds before the next one\n"
-    "                     A widget name that matches none, or more than one,\n"
-    "                     visible widget ends the run with status 2.\n"
-    "  --answers LIST     the message boxes answered in order with these buttons\n"
-    "                     (Ok, Yes, No, Cancel; commas between them), then with\n"
-    "                     their default buttons; a button the box does not have\n"
-    "                     ends the run with status 2\n"
-    "  --open FILE[,...]  the open dialogs answered in order with these files;\n"
-    "                     in the configuration-file dialog FILE must lie in its\n"
-    "                     fuel folder or one of its make folders: the make and\n"
-    "                     the file are chosen in its lists and confirmed\n"
-    "  --save FILE[,...]  the save dialogs likewise; in the configuration-file\n"
-    "                     dialog the base name is typed into its name editor\n"
-    "                     and its folder chosen as the make (a .ehcf name chooses\n"
-    "                     the end-of-line script). Without --open/--save the\n"
-    "                     system's file dialogs are cancelled\n"
-    "  --program-folder DIR  the program's folder (its libraries, Firmware,\n"
-    "                     ConfigLPG, ConfigCNG, Acquisition); the build's by\n"
-    "                     default\n"
-    "  --run-ms N         how long the program runs after the last action (or\n"
-    "                     the end of its start) before the screenshot (500); the\n"
-    "                     run ends then even while message boxes keep coming\n"
-    "                     (status 3)\n"
-    "  --size WxH         the screen size on the offscreen platform\n"
-    "                     (default 1280x1024)\n"
-    "  --screenshot FILE  PNG of the window on top as the screen shows it\n"
-    "                     (every partial repaint included)\n"
-    "  --calls FILE       the calls to the protocol library, one per line:\n";
+const char* const kHelpHead = "Usage: qz-harness [options]\n"
+                              "Starts Quorin Zelkon against the simulated ECU, drives it as a user would,\n"
+                              "saves a screenshot and the call log, and exits.\n"
+                              "\n"
+                              "  --window NAME      the window to show: main (default); config (the\n"
+                              "                     configuration window, opened as its button does);\n"
+                              "                     diagnosi (the diagnostics window, modal over the\n"
+                              "                     main window, as its callers open it); visualizza\n"
+                              "                     (the live view) or taratura (the auto-calibration\n"
+                              "                     window), each opened as its button does\n"
+                              "  --page N           with --window config: the page shown first, by its\n"
+                              "                     sheet number (0 Configurazione ... 13 Altri parametri),\n"
+                              "                     its tab clicked as a user would; a page whose tab the\n"
+                              "                     ECU type does not show ends the run with status 2\n"
+                              "  --profile TEXT     simulator profile, e.g. \"type=55;fw=30.4\"\n"
+                              "  --language N       language index stored in the settings (default 0)\n"
+                              "  --port N           serial port stored in the settings (default 1)\n"
+                              "  --offline          start without connecting (as with Shift held);\n"
+                              "                     otherwise the program connects at its first idle\n"
+                              "                     moment, and the script starts once that is over\n"
+                              "  --keys LIST        the script of user actions, separated by blanks, each\n"
+                              "                     into the window on top when its turn comes (a modal\n"
+                              "                     window an earlier action opened, else the main window):\n"
+                              "                       a key: Right, Return, Ctrl+A, F2 ...\n"
+                              "                       click:NAME       a left click at the centre of the\n"
+                              "                                        visible widget of that object name\n"
+                              "                       click:NAME@X,Y   ... at that point inside it\n"
+                              "                       dclick:NAME[@X,Y]  a double click\n"
+                              "                       type:TEXT        TEXT typed into the focused widget;\n"
+                              "                                        %20 is a blank, %25 a percent sign\n"
+                              "                       wait:MS          MS milliseconds before the next one\n"
+                              "                       menu:TEXT        a click on the entry of the open\n"
+                              "                                        pop-up menu that reads TEXT (%20\n"
+                              "                                        a blank), e.g. after\n"
+                              "                                        click:ImageSchemi\n"
+                              "                       menu:#N          ... on its N-th entry (from 1,\n"
+                              "                                        separators not counted)\n"
+                              "                     A widget name that matches none, or more than one,\n"
+                              "                     visible widget, or a menu entry that matches none,\n"
+                              "                     ends the run with status 2.\n"
+                              "  --answers LIST     the message boxes answered in order with these buttons\n"
+                              "                     (Ok, Yes, No, Cancel; commas between them), then with\n"
+                              "                     their default buttons; a button the box does not have\n"
+                              "                     ends the run with status 2\n"
+                              "  --open FILE[,...]  the open dialogs answered in order with these files;\n"
+                              "                     in the configuration-file dialog FILE must lie in its\n"
+                              "                     fuel folder or one of its make folders: the make and\n"
+                              "                     the file are chosen in its lists and confirmed\n"
+                              "  --save FILE[,...]  the save dialogs likewise; in the configuration-file\n"
+                              "                     dialog the base name is typed into its name editor\n"
+                              "                     and its folder chosen as the make (a .ehcf name chooses\n"
+                              "                     the end-of-line script). Without --open/--save the\n"
+                              "                     system's file dialogs are cancelled\n"
+                              "  --program-folder DIR  the program's folder (its libraries, Firmware,\n"
+                              "                     ConfigLPG, ConfigCNG, Acquisition); the build's by\n"
+                              "                     default\n"
+                              "  --run-ms N         how long the program runs after the last action (or\n"
+                              "                     the end of its start) before the screenshot (500); the\n"
+                              "                     run ends then even while message boxes keep coming\n"
+                              "                     (status 3)\n"
+                              "  --size WxH         the screen size on the offscreen platform\n"
+                              "                     (default 1280x1024)\n"
+                              "  --screenshot FILE  PNG of the window on top as the screen shows it\n"
+                              "                     (every partial repaint included)\n"
+                              "  --calls FILE       the calls to the protocol library, one per line:\n";
 
-const char* const kHelpTail =
-    "  --help             this text\n"
-    "\n"
-    "Settings live in memory only. Every message box is written to stderr as\n"
-    "one line: box<TAB>title<TAB>text<TAB>button (line breaks as \\n).\n"
-    "Exit status: 0 done, 1 the screenshot or call log could not be written,\n"
-    "2 a wrong option or action, 3 the run was ended at its time while the\n"
-    "program had not come back (message boxes kept coming, or it hung).\n";
+const char* const kHelpTail = "  --help             this text\n"
+                              "\n"
+                              "Settings live in memory only. Every message box is written to stderr as\n"
+                              "one line: box<TAB>title<TAB>text<TAB>button (line breaks as \\n). A\n"
+                              "document the program opens with the system's viewer (a wiring diagram) is\n"
+                              "not opened but written as one line: document<TAB>open<TAB>path.\n"
+                              "Exit status: 0 done, 1 the screenshot or call log could not be written,\n"
+                              "2 a wrong option or action, 3 the run was ended at its time while the\n"
+                              "program had not come back (message boxes kept coming, or it hung).\n";
 
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kStepMs = 150;
@@ -277,7 +288,7 @@ using Clock = std::chrono::steady_clock;
 
 // --- The run ------------------------------------------------------------------
 
-class Run final : public QObject, public plat::Prompts, public plat::FileDialogs {
+class Run final : public QObject, public plat::Prompts, public plat::FileDialogs, public plat::DocumentOpener {
 public:
     struct Setup {
         QString window;
@@ -318,7 +329,7 @@ public:
             // script, in the window's modal loop.
             QTimer::singleShot(kStepMs, this, [this] {
                 if (auto* config = qobject_cast<TFormConfig*>(main_ ? main_->ConfigWindow.data() : nullptr))
-                    config->PageControl->setCurrentIndex(setup_.page);
+                    showPage(config, setup_.page);
                 step();
             });
             main->ActionConfExecute();
@@ -374,6 +385,14 @@ public:
     QString getOpenFileName(const plat::FileDialogRequest& request) override { return nextFile(request, false); }
     QString getSaveFileName(const plat::FileDialogRequest& request) override { return nextFile(request, true); }
 
+    // --- The system's viewer (plat::DocumentOpener) ---
+    bool open(const QString& path) override
+    {
+        std::fprintf(stderr, "document\topen\t%s\n", qPrintable(path));
+        std::fflush(stderr);
+        return true;
+    }
+
 protected:
     // The program's own configuration-file dialog, answered once it has
     // filled its lists.
@@ -418,6 +437,22 @@ private:
         (void)QTest::qWaitForWindowActive(window->window(), 1000);
     }
 
+    // A page is shown as the user shows it: a click on its tab. A page the
+    // ECU type gives no tab is one no user can reach.
+    void showPage(TFormConfig* config, int page)
+    {
+        if (!config->PageTabVisible(page))
+            fail(kUsage,
+                 QStringLiteral("--page %1: the page \"%2\" (%3) has no tab on ECU type %4; no user can show it")
+                     .arg(page)
+                     .arg(config->PageControl->tabText(page).simplified(), QLatin1String(cfgwin::PageName(page)))
+                     .arg(StreamDati ? StreamDati->EcuInfo.EcuType : 0));
+        QTabBar* bar = config->PageControl->tabBar();
+        const QPoint at = bar->tabRect(page).center();
+        QTest::mouseMove(bar, at);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    }
+
     void step()
     {
         if (finished_)
@@ -436,11 +471,38 @@ private:
         // opens included (it runs there).
         QTimer::singleShot(action.kind == harness::Action::Kind::Wait ? action.ms : kStepMs, this,
                            [this] { step(); });
+        if (action.kind == harness::Action::Kind::Menu) {
+            // The menu stays open only while its window keeps the focus.
+            chooseMenuEntry(action);
+            return;
+        }
         QWidget* window = top();
         if (!window)
             return;
         activate(window);
         perform(action, window);
+    }
+
+    void chooseMenuEntry(const harness::Action& action)
+    {
+        const QString token =
+            action.place > 0 ? QStringLiteral("menu:#%1").arg(action.place) : QStringLiteral("menu:") + action.text;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            fail(kUsage, QStringLiteral("%1: no menu is open").arg(token));
+        QList<QAction*> entries;
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && !a->isSeparator()) {
+                entries << a;
+                texts << a->text();
+            }
+        const harness::MenuChoice choice = harness::ChooseMenuEntry(texts, action);
+        if (choice.index < 0)
+            fail(kUsage, QStringLiteral("%1: %2").arg(token, choice.error));
+        const QPoint at = menu->actionGeometry(entries[choice.index]).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     }
 
     void perform(const harness::Action& action, QWidget* window)
@@ -464,6 +526,7 @@ private:
         case Kind::DoubleClick:
             click(action, window);
             return;
+        case Kind::Menu: chooseMenuEntry(action); return;
         }
     }
 
@@ -712,7 +775,12 @@ int main(int argc, char* argv[])
                               QStringLiteral("visualizza"), QStringLiteral("taratura")};
     if (!windows.contains(setup.window))
         return usage(QStringLiteral("unknown window %1").arg(setup.window));
-    setup.page = argValue(args, QStringLiteral("--page"), QStringLiteral("0")).toInt();
+    bool pageOk = false;
+    setup.page = argValue(args, QStringLiteral("--page"), QStringLiteral("0")).toInt(&pageOk);
+    if (!pageOk || setup.page < 0 || setup.page >= cfgwin::kPageCount)
+        return usage(QStringLiteral("--page: no page %1 (0 to %2)")
+                         .arg(argValue(args, QStringLiteral("--page")))
+                         .arg(cfgwin::kPageCount - 1));
     setup.runMs = std::max(0, argValue(args, QStringLiteral("--run-ms"), QStringLiteral("500")).toInt());
     setup.shot = argValue(args, QStringLiteral("--screenshot"));
     setup.calls = argValue(args, QStringLiteral("--calls"));
@@ -760,7 +828,7 @@ int main(int argc, char* argv[])
     }
     Run run(std::move(setup));
     plat::ScopedServices services(plat::Services{.prompts = &run, .settings = &settings});
-    plat::ScopedDesktop desktop(plat::DesktopServices{.fileDialogs = &run});
+    plat::ScopedDesktop desktop(plat::DesktopServices{.fileDialogs = &run, .opener = &run});
 
     StartupHooks hooks;
     std::unique_ptr<StartWatch> watch;

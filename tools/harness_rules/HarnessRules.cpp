@@ -131,11 +131,51 @@ ParsedAction ParseAction(const QString& token)
         if (!ms || *ms < 0)
             return {std::nullopt, QStringLiteral("the wait is not a whole number of milliseconds")};
         action.ms = *ms;
+    } else if (token.startsWith(QLatin1String("menu:"))) {
+        action.kind = Action::Kind::Menu;
+        const QString entry = body(QLatin1String("menu:"));
+        if (entry.startsWith(QLatin1Char('#'))) {
+            const std::optional<int> n = wholeNumber(entry.mid(1));
+            if (!n || *n < 1)
+                return {std::nullopt, QStringLiteral("the entry's place is not #1, #2 ...")};
+            action.place = *n;
+        } else {
+            action.text = DecodeTyped(entry);
+            if (action.text.isEmpty())
+                return {std::nullopt, QStringLiteral("no menu entry")};
+        }
     } else {
         action.kind = Action::Kind::Key;
         action.text = token;
     }
     return {action, {}};
+}
+
+MenuChoice ChooseMenuEntry(const QStringList& entries, const Action& action)
+{
+    const QString list = QStringLiteral(" (entries: ") + entries.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (action.place > 0) {
+        if (action.place > entries.size())
+            return {-1, QStringLiteral("the menu has no entry #%1").arg(action.place) + list};
+        return {action.place - 1, {}};
+    }
+    auto plain = [](QString text) {
+        // "&&" is an ampersand; a single "&" marks the shortcut letter.
+        text.replace(QLatin1String("&&"), QString(QChar(0xE000)));
+        text.remove(QLatin1Char('&'));
+        return text.replace(QChar(0xE000), QLatin1Char('&'));
+    };
+    int found = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (plain(entries[i]) != action.text)
+            continue;
+        if (found >= 0)
+            return {-1, QStringLiteral("more than one entry reads \"%1\"").arg(action.text) + list};
+        found = i;
+    }
+    if (found < 0)
+        return {-1, QStringLiteral("no entry reads \"%1\"").arg(action.text) + list};
+    return {found, {}};
 }
 
 QString DecodeTyped(const QString& encoded)

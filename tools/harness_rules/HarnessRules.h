@@ -22,12 +22,14 @@ struct Action {
         DoubleClick, // dclick:NAME[@X,Y]
         Type,        // type:TEXT, decoded: `text`
         Wait,        // wait:MS: `ms`
+        Menu,        // menu:TEXT, decoded: `text`; menu:#N: `place` N
     };
     Kind kind = Kind::Key;
     QString text;             // the key name, or the decoded text to type
     QString name;             // the widget's object name
     std::optional<QPoint> at; // inside the widget; its centre when empty
     int ms = 0;
+    int place = 0; // menu:#N: the N-th entry, from 1
 };
 
 struct ParsedAction {
@@ -36,13 +38,24 @@ struct ParsedAction {
 };
 
 // "click:ImageOk", "dclick:GridEmissioni@30,12", "type:12.5", "wait:2000",
-// or a key name. Whether a key name is a real key is the caller's to check.
+// "menu:Schemi%20elettrici%20CNG", "menu:#3", or a key name. Whether a key
+// name is a real key is the caller's to check.
 ParsedAction ParseAction(const QString& token);
 
 // The blanks of the --keys list separate tokens; inside type: a blank is
 // written %20 and a percent sign %25. Every other character stands for
 // itself, "%" followed by anything else included.
 QString DecodeTyped(const QString& encoded);
+
+// The entry of the open pop-up menu that a menu: action names, among the
+// texts of the menu's entries in their order (separators left out): by its
+// text, the "&" of a shortcut letter not counted, or by its place. The
+// entry's index, or why there is none.
+struct MenuChoice {
+    int index = -1;
+    QString error;
+};
+MenuChoice ChooseMenuEntry(const QStringList& entries, const Action& action);
 
 // The buttons a box of the program can have, by the names --answers takes.
 enum class Button { Ok, Yes, No, Cancel };

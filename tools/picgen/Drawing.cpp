@@ -588,6 +588,8 @@ void stateLamp(QPainter& p, QSizeF size, const QColor& lit, bool on, const QStri
     p.setPen(QPen(kInk, 1.5));
     p.setBrush(on ? lit : kSteel);
     p.drawRoundedRect(QRectF(QPointF(3, 3), size - QSizeF(6, 6)), 10, 10);
+    if (caption.isEmpty())
+        return;
     p.setPen(on ? Qt::white : kInk);
     p.setFont(fitted(caption, size.width() - 16, 22));
     p.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, caption);
@@ -903,10 +905,16 @@ std::vector<Picture> build()
     button(10061, 10062, {48, 48}, kBlue, stopSquare, 1.0);
     button(10063, 10064, {48, 48}, kGreen, chart, 1.2);
     const QSize fuelSize(96, 64);
-    add(QStringLiteral("bmp/gason"), fuelSize, 1, [=](QPainter& p, int) { stateLamp(p, fuelSize, kGreen, true, QStringLiteral("GAS")); });
-    add(QStringLiteral("bmp/gasoff"), fuelSize, 1, [=](QPainter& p, int) { stateLamp(p, fuelSize, kGreen, false, QStringLiteral("GAS")); });
-    add(QStringLiteral("bmp/benzinaon"), fuelSize, 1, [=](QPainter& p, int) { stateLamp(p, fuelSize, kAmber, true, QStringLiteral("BENZ")); });
-    add(QStringLiteral("bmp/benzinaoff"), fuelSize, 1, [=](QPainter& p, int) { stateLamp(p, fuelSize, kAmber, false, QStringLiteral("BENZ")); });
+    // The fuel lamps carry no caption: the window writes the fuel's name over
+    // them in the user's language.
+    add(QStringLiteral("bmp/gason"), fuelSize, 1,
+        [=](QPainter& p, int) { stateLamp(p, fuelSize, kGreen, true, QString()); });
+    add(QStringLiteral("bmp/gasoff"), fuelSize, 1,
+        [=](QPainter& p, int) { stateLamp(p, fuelSize, kGreen, false, QString()); });
+    add(QStringLiteral("bmp/benzinaon"), fuelSize, 1,
+        [=](QPainter& p, int) { stateLamp(p, fuelSize, kAmber, true, QString()); });
+    add(QStringLiteral("bmp/benzinaoff"), fuelSize, 1,
+        [=](QPainter& p, int) { stateLamp(p, fuelSize, kAmber, false, QString()); });
     add(QStringLiteral("bmp/keyon"), fuelSize, 1, [=](QPainter& p, int) { stateLamp(p, fuelSize, kBlue, true, QStringLiteral("KEY")); });
     add(QStringLiteral("bmp/keyoff"), fuelSize, 1, [=](QPainter& p, int) { stateLamp(p, fuelSize, kBlue, false, QStringLiteral("KEY")); });
     add(QStringLiteral("bmp/nosignal"), {32, 32}, 1, [](QPainter& p, int) { noSignal(p, QSizeF(32, 32)); });

@@ -101,7 +101,7 @@ TEST_F(FormCalibraTarTest, OpeningTakesOverThePolling)
     EXPECT_EQ(w->ImageInit->releasedId(), 10071);
     w->TimerBlinkTimer();
     EXPECT_GT(w->Values().Rpm, 0);
-    EXPECT_EQ(w->LabGiri->text(), QString::number(w->Values().Rpm));
+    EXPECT_EQ(w->LabGiri->text(), QString::number(w->Values().Rpm) + QStringLiteral(" rpm"));
     expectClosedCleanly(*w);
 }
 
@@ -372,14 +372,42 @@ TEST_F(FormCalibraTarTest, RecordingWritesAndSavesTheAcquisition)
 TEST_F(FormCalibraTarTest, TopBarUnitsAndPicturesAndTheWindowFitsItsScaledControls)
 {
     auto w = open();
-    const std::pair<const char*, const char*> units[] = {
-        {"LabelGradi", "\u00b0C"}, {"LabelGradi1", "\u00b0C"}, {"LabelMsTGas", "ms"},
-        {"LabelMsTBenz", "ms"},    {"LabelGasBar", "bar"},     {"LabelMapBar", "bar"},
+    w->TimerBlinkTimer();
+    // Each readout: under its caption's first letter, its value and its unit
+    // on one line, wholly inside its column (before the next caption).
+    struct Readout {
+        const char* caption;
+        QLabel* value;
+        const char* unit;
+        const char* next; // the caption to its right
     };
-    for (const auto& [name, unit] : units) {
-        const auto* l = w->PanelBarra->findChild<QLabel*>(QLatin1String(name));
-        ASSERT_NE(l, nullptr) << name;
-        EXPECT_EQ(l->text(), QString::fromUtf8(unit)) << name;
+    const Readout readouts[] = {
+        {"LabelGiri", w->LabGiri, " rpm", "LabelTempMot"},
+        {"LabelTempMot", w->LabTemp, " \u00b0C", "LabelTemp"},
+        {"LabelTemp", w->LabTempMot, " \u00b0C", "LabelInj"},
+        {"LabelInj", w->LabApMot, " ms", "LabelInjBenz"},
+        {"LabelInjBenz", w->LabApMotBenz, " ms", "ImageLambda1"},
+        {"LabelPress", w->LabPressione, " bar", "LabelPressColl"},
+        {"LabelPressColl", w->LabPressioneColl, " bar", "LabelLedExtraInj"},
+    };
+    for (const Readout& ro : readouts) {
+        SCOPED_TRACE(ro.caption);
+        const auto* caption = w->PanelBarra->findChild<QWidget*>(QLatin1String(ro.caption));
+        const auto* next = w->PanelBarra->findChild<QWidget*>(QLatin1String(ro.next));
+        ASSERT_TRUE(caption && next);
+        // A value not available (the gas pressure before the engine runs on
+        // gas) stands without its unit.
+        const QString text = ro.value->text();
+        const QString unit = QString::fromUtf8(ro.unit);
+        if (text != rig::text(91)) {
+            EXPECT_TRUE(text.endsWith(unit)) << text.toStdString();
+            EXPECT_GT(text.size(), unit.size()) << text.toStdString();
+        }
+        EXPECT_EQ(ro.value->x(), caption->x());
+        EXPECT_TRUE(ro.value->alignment() & Qt::AlignLeft);
+        EXPECT_GE(ro.value->y(), caption->geometry().bottom());
+        EXPECT_LE(ro.value->x() + ro.value->fontMetrics().horizontalAdvance(text), next->x());
+        EXPECT_LE(ro.value->geometry().right(), next->x());
     }
     for (plat::PictureButton* p : {w->ImageLambda1, w->ImageLambda2, w->ImageLambdaValue, w->ImageLambda2Value})
         EXPECT_FALSE(p->currentPicture().isNull()) << p->objectName().toStdString();
@@ -398,48 +426,37 @@ TEST_F(FormCalibraTarTest, TopBarUnitsAndPicturesAndTheWindowFitsItsScaledContro
     EXPECT_GE(diagnosi->width(), diagnosi->fontMetrics().horizontalAdvance(QStringLiteral("DIAGNOSTICS")));
 }
 
-// The visible "ms" label on the row of a time readout, right after it.
-const QLabel* msBeside(const QLabel* value)
-{
-    for (const QLabel* l : value->parentWidget()->findChildren<QLabel*>()) {
-        const QRect g = l->geometry();
-        if (l != value && l->isVisibleTo(value->window()) && l->text() == QLatin1String("ms") &&
-            g.center().y() >= value->geometry().top() && g.center().y() <= value->geometry().bottom() &&
-            g.left() >= value->geometry().right() && g.left() <= value->geometry().right() + 12)
-            return l;
-    }
-    return nullptr;
-}
-
 class FormCalibraTarTwoBankTest : public FormCalibraTarTest {
 protected:
     FormCalibraTarTwoBankTest() : FormCalibraTarTest("type=30;banks=2") {}
 };
 
-TEST_F(FormCalibraTarTwoBankTest, EveryInjectionTimeHasItsUnitBesideIt)
+TEST_F(FormCalibraTarTwoBankTest, EveryInjectionTimeReadsWithItsUnit)
 {
     auto w = open();
     w->TimerBlinkTimer();
     for (const QLabel* value : {w->LabApMot, w->LabApMot2, w->LabApMotBenz, w->LabApMot2Benz}) {
         SCOPED_TRACE(value->objectName().toStdString());
         ASSERT_TRUE(value->isVisibleTo(w.get()));
-        EXPECT_FALSE(value->text().isEmpty());
-        EXPECT_NE(msBeside(value), nullptr);
+        EXPECT_TRUE(value->text().endsWith(QStringLiteral(" ms"))) << value->text().toStdString();
     }
+    // The second bank's time stands under the first one's.
+    EXPECT_EQ(w->LabApMot2->x(), w->LabApMot->x());
+    EXPECT_GT(w->LabApMot2->y(), w->LabApMot->geometry().bottom());
 }
 
-TEST_F(FormCalibraTarTest, OneBankShowsNoSecondBankUnit)
+TEST_F(FormCalibraTarTest, OneBankShowsNoSecondBankTimes)
 {
     r.dm().Item(0x2303)[0] |= 0x4; // one lambda probe
     auto w = open();
+    w->TimerBlinkTimer();
     ASSERT_FALSE(r.dm().HasSecondaSonda());
-    ASSERT_TRUE(w->LabApMot2->isHidden());
-    for (const QLabel* value : {w->LabApMot, w->LabApMotBenz})
-        EXPECT_NE(msBeside(value), nullptr) << value->objectName().toStdString();
-    int units = 0;
+    EXPECT_TRUE(w->LabApMot2->isHidden());
+    EXPECT_TRUE(w->LabApMot2Benz->isHidden());
+    int times = 0;
     for (const QLabel* l : w->PanelBarra->findChildren<QLabel*>())
-        units += l->isVisibleTo(w.get()) && l->text() == QLatin1String("ms");
-    EXPECT_EQ(units, 2);
+        times += l->isVisibleTo(w.get()) && l->text().endsWith(QStringLiteral(" ms"));
+    EXPECT_EQ(times, 2);
 }
 
 } // namespace

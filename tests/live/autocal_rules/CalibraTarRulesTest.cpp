@@ -147,6 +147,9 @@ TEST(CalibraTarRules, ReadoutsAndLamps)
     EXPECT_EQ(PressureText(125, c, "n.d."), "1,25");
     EXPECT_EQ(TemperatureText(0, 20, "n.d."), "n.d.");
     EXPECT_EQ(TemperatureText(90, 85.9L, "n.d."), "85");
+    EXPECT_EQ(WithUnit("1,25", "bar", "n.d."), "1,25 bar");
+    EXPECT_EQ(WithUnit("n.d.", "bar", "n.d."), "n.d."); // a missing value has no unit
+    EXPECT_EQ(WithUnit("n.a.", "\u00b0C", "n.a."), "n.a.");
 
     ProbeInput in;
     in.Volts = 0.3; in.Reference = 0.45; in.SignalBit = true;

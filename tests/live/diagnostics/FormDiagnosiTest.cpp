@@ -255,6 +255,47 @@ TEST_F(FormDiagnosiTest, EnableDiagnosticsWritesEnablesAndActionsAndShowsTheRear
     EXPECT_TRUE(w->LabelPosteriore->isHidden());
 }
 
+TEST_F(FormDiagnosiTest, AClickAnywhereOnAnOptionsSquareTogglesItsCheckBox)
+{
+    r.connectEcu();
+    auto w = open();
+    w->show();
+    // The user's click reaches whatever lies topmost at the point.
+    auto clickAt = [&](QWidget* square, QPoint inSquare) {
+        const QPoint onPage = square->mapTo(w->TabErrori, inSquare);
+        QWidget* target = w->TabErrori->childAt(onPage);
+        if (!target)
+            target = w->TabErrori;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(w->TabErrori, onPage));
+    };
+    struct Case {
+        const char* where;
+        QPoint (*point)(const QRect&);
+    };
+    const Case cases[] = {
+        {"centre", [](const QRect& r) { return r.center(); }},
+        {"top left", [](const QRect& r) { return r.topLeft() + QPoint(1, 1); }},
+        {"bottom right", [](const QRect& r) { return r.bottomRight() - QPoint(1, 1); }},
+    };
+    bool on = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        clickAt(w->ShapeCheckAbilita, c.point(w->ShapeCheckAbilita->rect()));
+        on = !on;
+        EXPECT_EQ(w->CheckDiagnosi->isChecked(), on);
+        EXPECT_EQ(r.dm().GetFlag(11), on ? 1 : 0);
+    }
+    ASSERT_TRUE(on);
+    ASSERT_FALSE(w->ShapeCheckPosteriore->isHidden());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const bool was = w->CheckPosteriore->isChecked();
+        clickAt(w->ShapeCheckPosteriore, c.point(w->ShapeCheckPosteriore->rect()));
+        EXPECT_EQ(w->CheckPosteriore->isChecked(), !was);
+        EXPECT_EQ((peek(0x1c)[0] & 0x04) != 0, !was);
+    }
+}
+
 TEST_F(FormDiagnosiTest, OptionsAtShowAndTheVariatorOption)
 {
     r.connectEcu();

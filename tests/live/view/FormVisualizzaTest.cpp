@@ -91,6 +91,7 @@ TEST_F(FormVisualizzaTest, OpeningTakesOverThePollingAndClosingGivesItBack)
     EXPECT_EQ(w->PreviousStatus(), -1);
     EXPECT_TRUE(w->RedrawPending());
     EXPECT_EQ(w->LabelExit->text(), rig::text(410));
+    EXPECT_EQ(w->LabelExit->palette().color(QPalette::WindowText), QColor(Qt::white)); // on the red button
     EXPECT_EQ(w->SaveDialogDrt.Filter, rig::text(477) + QStringLiteral("|*.txt"));
     EXPECT_EQ(w->SaveDialogDrt.InitialDir, acquisition("Acquisition"));
 
@@ -105,6 +106,49 @@ TEST_F(FormVisualizzaTest, EveryControlStandsAtItsTableEntryScaledToTheScreen)
 {
     const auto w = open();
     rig::ExpectPlacedFromTable(*w, visualizza::kPlacements);
+}
+
+TEST_F(FormVisualizzaTest, TheFuelLampsNameTheirFuelInTheWindowsTexts)
+{
+    auto w = open();
+    const std::pair<plat::PictureButton*, int> lamps[] = {
+        {w->ImageGasOn, 175}, {w->ImageGasOff, 175}, {w->ImageBenzinaOn, 750}, {w->ImageBenzinaOff, 750}};
+    for (const auto& [lamp, text] : lamps) {
+        SCOPED_TRACE(lamp->objectName().toStdString());
+        const auto* caption = lamp->findChild<QLabel*>();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), rig::text(text));
+        // Whole on its lamp, in a readable size.
+        EXPECT_EQ(caption->geometry(), lamp->pictureRect());
+        EXPECT_LT(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width());
+        EXPECT_GE(caption->font().pixelSize(), 8);
+    }
+}
+
+TEST_F(FormVisualizzaTest, EveryBarStaysInsideItsPanelsOutline)
+{
+    // Cold (probes without signal) and warmed up on gas.
+    r.connectEcu();
+    auto w = open();
+    const std::pair<plat::Shape*, QFrame*> bars[] = {
+        {w->ShapeLambda, w->PanelLambda}, {w->ShapeLambda2, w->PanelLambda2}, {w->ShapePressione, w->PanelPressione},
+        {w->ShapeMap, w->PanelMap},       {w->ShapeInjGas, w->PanelInjGas},   {w->ShapeInjBenzina, w->PanelInjBenzina},
+    };
+    for (int sleep : {0, 70000}) {
+        r.clock.sleep(sleep);
+        w->TimerTimer();
+        int drawn = 0;
+        for (const auto& [bar, panel] : bars) {
+            SCOPED_TRACE(bar->objectName().toStdString());
+            ASSERT_GE(panel->frameWidth(), 1);
+            EXPECT_TRUE(panel->contentsRect().contains(bar->geometry()) || bar->width() == 0)
+                << "bar " << bar->geometry().x() << "," << bar->geometry().width() << " in "
+                << panel->contentsRect().x() << "," << panel->contentsRect().width();
+            EXPECT_EQ(bar->geometry().left(), panel->contentsRect().left());
+            drawn += bar->width() > 0;
+        }
+        EXPECT_GT(drawn, 0) << "after " << sleep << " ms";
+    }
 }
 
 TEST_F(FormVisualizzaTest, OneTickShowsTheEngineModel)

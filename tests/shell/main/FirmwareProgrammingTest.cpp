@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -255,7 +256,57 @@ TEST(FirmwareProgramming, ChecksBeforeTheDownloadStopWithTheirCode)
         p.rig.sim().PeekItem(kPoked, after);
         EXPECT_EQ(after, before);
         EXPECT_FALSE(p.waitPanelLeft());
+        // Not connected before the choice, not connected after it, and the
+        // poll timer runs again.
+        EXPECT_FALSE(p.rig.sim().LinkOpen());
+        EXPECT_EQ(p.window->ImageConnected->currentId(), 10002);
+        EXPECT_TRUE(StreamDati->TimerIO->isActive());
     }
+}
+
+TEST(FirmwareProgramming, ARefusedFileLeavesAConnectedEcuConnected)
+{
+    Programming p("type=30");
+    p.connect();
+    p.program(p.image(goodSpec(), qz::FirmwareFileExtension(31)));
+    EXPECT_EQ(p.boxes(), QStringList{coded(QStringLiteral("T42"), QStringLiteral("P02"))});
+    EXPECT_TRUE(p.rig.sim().LinkOpen());
+    EXPECT_EQ(p.calls("Disconnect"), 0);
+    EXPECT_EQ(p.window->ImageConnected->currentId(), 10001);
+}
+
+TEST(FirmwareProgramming, AWrongFileForAnEcuInBootModeLeavesItAsItWasAndTheRightOneProgramsIt)
+{
+    // The connect finds no application and offers the firmware; the user
+    // chooses a file of another type first.
+    Programming p("type=3;boottype=30");
+    p.dialogs.script(p.image(goodSpec(31)));
+    p.window->ActionConnettiExecute();
+    QApplication::processEvents();
+    ASSERT_EQ(p.boxes().size(), 2) << p.boxes().join(" | ").toStdString();
+    EXPECT_TRUE(p.boxes()[0].endsWith(QStringLiteral("(ERR.CODE: C05)")));
+    EXPECT_EQ(p.boxes()[1], coded(QStringLiteral("T42"), QStringLiteral("P02")));
+
+    // Offline with the ECU in boot mode: no link, no version it did not
+    // read, and the poll step asks the ECU nothing.
+    EXPECT_FALSE(p.rig.sim().LinkOpen());
+    EXPECT_EQ(p.window->ImageConnected->currentId(), 10002);
+    EXPECT_TRUE(p.window->LabelVersioneFw->text().endsWith(QStringLiteral(" n.d.")))
+        << p.window->LabelVersioneFw->text().toStdString();
+    p.rig.prompts.clear();
+    p.rig.sim().ClearCalls();
+    for (int i = 0; i < 3; ++i)
+        StreamDati->TimerIOTimer();
+    QApplication::processEvents();
+    EXPECT_TRUE(p.boxes().isEmpty()) << p.boxes().join(" | ").toStdString();
+    EXPECT_EQ(p.calls("ReadItem"), 0);
+
+    // "Nuovo firmware" again, the right file.
+    p.program(p.image(goodSpec()));
+    EXPECT_TRUE(p.boxes().isEmpty()) << p.boxes().join(" | ").toStdString();
+    EXPECT_EQ(p.calls("ProgramFirmwareImage"), 1);
+    EXPECT_TRUE(p.rig.sim().LinkOpen());
+    EXPECT_EQ(StreamDati->EcuInfo.FirmwareMajor, 0x1F);
 }
 
 TEST(FirmwareProgramming, ADamagedImageIsNeverSent)

@@ -163,6 +163,33 @@ TEST_F(LanguagesTest, ChangingLanguageWhileConnectedShowsTheBlankVariantOfTheFir
         << window->LabelVersioneFw->text().toStdString();
 }
 
+TEST_F(LanguagesTest, QtsOwnTextsFollowTheChosenLanguage)
+{
+    // The buttons of a message box, the print and file dialogs: Qt's
+    // translation of the language the user chose, at start and at every
+    // change.
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const auto print = [] { return QCoreApplication::translate("QPrintDialog", "&Print"); };
+    const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    window->FormShow();
+    EXPECT_EQ(yes(), QStringLiteral("&S\u00ec"));
+    EXPECT_EQ(cancel(), QStringLiteral("Annulla"));
+    EXPECT_EQ(print(), QStringLiteral("Stam&pa"));
+    EXPECT_EQ(lookIn(), QStringLiteral("Cerca in:"));
+
+    item("MenuPopup1")->trigger();
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+    EXPECT_EQ(print(), QStringLiteral("&Print"));
+
+    item("MenuLingua0")->trigger();
+    EXPECT_EQ(yes(), QStringLiteral("&S\u00ec"));
+    // The window gone, Qt speaks English again.
+    window.reset();
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
+}
+
 TEST(ProtocolTexts, IndexesTakeTheirStringsWithFiftyThreeAndFiftyFourSwapped)
 {
     const std::pair<int, int> pairs[] = {

@@ -77,6 +77,22 @@ TEST(EcuPicture, ByType)
         EXPECT_EQ(EcuPictureId(c.type), c.id) << c.type;
 }
 
+TEST(LanguageOfName, ItsOwnNameOrItsEnglishOneInAnyCase)
+{
+    struct Case {
+        const char* name;
+        std::optional<QLocale::Language> language;
+    } cases[] = {
+        {"Italiano", QLocale::Italian}, {"English", QLocale::English},
+        {"Deutsch", QLocale::German},   {"Français", QLocale::French},
+        {"ESPAÑOL", QLocale::Spanish},  {"italian", QLocale::Italian},
+        {" Polski ", QLocale::Polish},  {"", std::nullopt},
+        {"Lingua 3", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageOfName(QString::fromUtf8(c.name)), c.language) << c.name;
+}
+
 namespace {
 void touch(const QString& path, bool readOnly = false)
 {

@@ -37,6 +37,8 @@ TEST_P(Tokens, ParseIntoTheirAction)
         }
     } else if (c.kind == Kind::Wait) {
         EXPECT_EQ(a.ms, c.ms);
+    } else if (c.kind == Kind::Menu && c.ms > 0) {
+        EXPECT_EQ(a.place, c.ms);
     } else {
         EXPECT_EQ(a.text, QString::fromUtf8(c.name));
     }
@@ -48,16 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"click:DrawGridK@0,0", Kind::Click, "DrawGridK", 0, 0},
                       TokenCase{"dclick:DrawGridEmissioni@10,40", Kind::DoubleClick, "DrawGridEmissioni", 10, 40},
                       TokenCase{"dclick:LabelTitle", Kind::DoubleClick, "LabelTitle"},
-                      TokenCase{"type:MappaK0_0", Kind::Type, "MappaK0_0"},
-                      TokenCase{"type:12.5", Kind::Type, "12.5"},
+                      TokenCase{"type:MappaK0_0", Kind::Type, "MappaK0_0"}, TokenCase{"type:12.5", Kind::Type, "12.5"},
                       TokenCase{"type:Golf%201.6", Kind::Type, "Golf 1.6"},
-                      TokenCase{"type:100%25", Kind::Type, "100%"},
-                      TokenCase{"type:%2520", Kind::Type, "%20"},
-                      TokenCase{"type:50%", Kind::Type, "50%"},
-                      TokenCase{"type:%41%2", Kind::Type, "%41%2"},
+                      TokenCase{"type:100%25", Kind::Type, "100%"}, TokenCase{"type:%2520", Kind::Type, "%20"},
+                      TokenCase{"type:50%", Kind::Type, "50%"}, TokenCase{"type:%41%2", Kind::Type, "%41%2"},
                       TokenCase{"wait:2000", Kind::Wait, "", -1, -1, 2000},
                       TokenCase{"wait:0", Kind::Wait, "", -1, -1, 0},
-                      TokenCase{"Ctrl+A", Kind::Key, "Ctrl+A"},
+                      TokenCase{"menu:Schemi%20elettrici%20CNG", Kind::Menu, "Schemi elettrici CNG"},
+                      TokenCase{"menu:#3", Kind::Menu, "", -1, -1, 3}, TokenCase{"Ctrl+A", Kind::Key, "Ctrl+A"},
                       TokenCase{"Return", Kind::Key, "Return"}),
     [](const ::testing::TestParamInfo<TokenCase>& info) {
         std::string name;
@@ -68,11 +68,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HarnessTokens, MalformedOnesSayWhy)
 {
-    for (const char* token : {"click:", "click:@1,2", "click:Grid@1", "click:Grid@x,2", "click:Grid@-1,2",
-                              "dclick:Grid@1,2,3", "type:", "wait:", "wait:-5", "wait:1s", ""}) {
+    for (const char* token :
+         {"click:", "click:@1,2", "click:Grid@1", "click:Grid@x,2", "click:Grid@-1,2", "dclick:Grid@1,2,3",
+          "type:", "wait:", "wait:-5", "wait:1s", "menu:", "menu:#0", "menu:#-1", "menu:#a", ""}) {
         const harness::ParsedAction parsed = harness::ParseAction(QString::fromUtf8(token));
         EXPECT_FALSE(parsed.action) << token;
         EXPECT_FALSE(parsed.error.isEmpty()) << token;
+    }
+}
+
+TEST(HarnessMenu, AnEntryByItsTextOrItsPlace)
+{
+    const QStringList entries{QStringLiteral("&Electrical CNG"), QStringLiteral("Electrical LPG"),
+                              QStringLiteral("Save && quit"), QStringLiteral("Twice"), QStringLiteral("Twice")};
+    struct Case {
+        const char* token;
+        int index; // -1: refused
+        const char* error = "";
+    } cases[] = {
+        {"menu:Electrical%20CNG", 0},
+        {"menu:Electrical%20LPG", 1},
+        {"menu:Save%20&%20quit", 2},
+        {"menu:#1", 0},
+        {"menu:#5", 4},
+        {"menu:#6", -1, "no entry #6"},
+        {"menu:electrical%20cng", -1, "no entry reads"},
+        {"menu:Twice", -1, "more than one entry"},
+        {"menu:Electrical", -1, "no entry reads"},
+    };
+    for (const Case& c : cases) {
+        const harness::ParsedAction parsed = harness::ParseAction(QString::fromUtf8(c.token));
+        ASSERT_TRUE(parsed.action) << c.token;
+        const harness::MenuChoice choice = harness::ChooseMenuEntry(entries, *parsed.action);
+        EXPECT_EQ(choice.index, c.index) << c.token;
+        EXPECT_TRUE(choice.error.contains(QString::fromUtf8(c.error))) << c.token << ": " << qPrintable(choice.error);
+        // A refusal names the entries there are.
+        if (c.index < 0) {
+            EXPECT_TRUE(choice.error.contains(QStringLiteral("Electrical LPG"))) << c.token;
+        }
     }
 }
 

@@ -39,6 +39,14 @@ expect_rc() { [ "$rc" = "$1" ] || fail "exit status $rc, expected $1"; }
 expect_line() { grep -Eq -- "$2" "$1" || fail "$(basename "$1") has no line matching: $2"; }
 expect_no_line() { ! grep -Eq -- "$2" "$1" || fail "$(basename "$1") has a line matching: $2"; }
 count_lines() { grep -Ec -- "$2" "$1"; }
+# The harness refuses the run (status 2) and says why on stderr.
+expect_refused() {
+  local why=$1
+  shift
+  run_harness "$@"
+  expect_rc 2
+  [ -z "$why" ] || expect_line "$ERR" "$why"
+}
 
 case "$SCENARIO" in
 graph_by_clicks)
@@ -61,6 +69,22 @@ firmware_download)
   run_harness --profile "type=30;programms=200;rebootms=200" --run-ms 8000 --calls "$CALLS" \
     --keys "click:ImageProgramma" --open "$APP/Firmware/Demo_T30_V30.5.zp4"
   expect_rc 0
+  expect_line "$ERR" "^dialog${TAB}open${TAB}.*${TAB}.*/Demo_T30_V30.5.zp4$"
+  n=$(count_lines "$CALLS" "${TAB}ProgramFirmwareImage${TAB}")
+  [ "$n" = 1 ] || fail "$n downloads in the call log, expected 1"
+  expect_line "$CALLS" "${TAB}ProgramFirmwareImage${TAB}[1-9][0-9]*${TAB}${TAB}${TAB}0${TAB}ok${TAB}0$"
+  ;;
+
+firmware_after_a_wrong_file)
+  # An ECU in boot mode: the connect offers the firmware, a file of another
+  # type is chosen (P02), the program stays offline and quiet; "Nuovo
+  # firmware" again with the right file programs the ECU.
+  run_harness --profile "type=3;boottype=30;programms=200;rebootms=200" --run-ms 8000 --calls "$CALLS" \
+    --keys "wait:2500 click:ImageProgramma" --open "$APP/Firmware/Demo_T31_V41.3.zp8,$APP/Firmware/Demo_T30_V30.5.zp4"
+  expect_rc 0
+  n=$(count_lines "$ERR" "^box${TAB}.*\\(ERR.CODE: P02\\)${TAB}Ok$")
+  [ "$n" = 1 ] || fail "$n P02 boxes, expected 1"
+  expect_no_line "$ERR" "errore 2"
   expect_line "$ERR" "^dialog${TAB}open${TAB}.*${TAB}.*/Demo_T30_V30.5.zp4$"
   n=$(count_lines "$CALLS" "${TAB}ProgramFirmwareImage${TAB}")
   [ "$n" = 1 ] || fail "$n downloads in the call log, expected 1"
@@ -194,23 +218,53 @@ cell_centres_by_double_click)
   [ -s "$PNG" ] || fail "no screenshot"
   ;;
 
+diagnostics_options_by_their_squares)
+  # "Abilita diagnosi" clicked at the centre of its square, the rear valve
+  # near its square's corner: the option word, then the rear-valve bit of
+  # enable word 0, written into the ECU.
+  run_harness --window diagnosi --profile "type=55" --run-ms 300 --calls "$CALLS" \
+    --keys "click:CheckDiagnosi wait:300 click:CheckPosteriore@2,2 wait:300"
+  expect_rc 0
+  expect_line "$CALLS" "${TAB}WriteItem${TAB}0x2303${TAB}${TAB}${TAB}[0-9]+,[0-9]+${TAB}ok${TAB}0$"
+  expect_line "$CALLS" "${TAB}WriteElement${TAB}0x1c${TAB}0${TAB}${TAB}249${TAB}ok${TAB}0$"
+  expect_line "$CALLS" "${TAB}WriteElement${TAB}0x1c${TAB}0${TAB}${TAB}253${TAB}ok${TAB}0$"
+  ;;
+
+wiring_diagram_from_the_menu)
+  # "Schemi", its menu's entry by its text: the browser of the electrical
+  # CNG diagrams; CARICA opens the first one with the system's viewer.
+  run_harness --offline --run-ms 500 --screenshot "$PNG" \
+    --keys "click:ImageSchemi menu:Schemi%20elettrici%20CNG wait:300 click:ImageOk"
+  expect_rc 0
+  expect_line "$OUT" "^window: TFormSchemi"
+  expect_line "$ERR" "^document${TAB}open${TAB}.*/Schematics/ElectricalCNG/CNG 4 cylinders.pdf$"
+  [ -s "$PNG" ] || fail "no screenshot"
+  # The entry by its place: the pneumatic LPG diagrams are the fourth.
+  run_harness --offline --run-ms 300 --keys "click:ImageSchemi menu:#4 wait:300 click:ImageOk"
+  expect_rc 0
+  expect_line "$ERR" "^document${TAB}open${TAB}.*/Schematics/PneumaticLPG/LPG 4 cylinders.pdf$"
+  ;;
+
 wrong_actions)
-  run_harness --offline --keys "click:NoSuchWidget"
-  expect_rc 2
-  expect_line "$ERR" "click:NoSuchWidget: no visible widget named NoSuchWidget"
-  run_harness --offline --keys "dclick:ImageConfig@5000,5"
-  expect_rc 2
-  expect_line "$ERR" "outside the widget"
+  # A page whose tab the ECU type does not show is none the user can open.
+  for spec in "10 30 Filtro" "11 30 Iniettori \\+" "6 50 Emissioni" "7 50 Variatore"; do
+    read -r page type name <<<"$spec"
+    expect_refused "--page $page: the page \"$name\" .* has no tab on ECU type $type" \
+      --window config --page "$page" --profile "type=$type"
+    expect_no_line "$OUT" "^window:"
+  done
+  expect_refused "--page: no page 18" --window config --page 18
+  # A menu entry that no open menu has.
+  expect_refused "menu:Schemi elettrici GPL: no entry reads .*Schemi elettrici LPG" \
+    --offline --keys "click:ImageSchemi menu:Schemi%20elettrici%20GPL"
+  expect_refused "menu:#1: no menu is open" --offline --keys "menu:#1"
+  expect_refused "click:NoSuchWidget: no visible widget named NoSuchWidget" --offline --keys "click:NoSuchWidget"
+  expect_refused "outside the widget" --offline --keys "dclick:ImageConfig@5000,5"
   # The offline warning has only its OK button.
-  run_harness --offline --answers No
-  expect_rc 2
-  expect_line "$ERR" "the box has no button No"
-  run_harness --offline --keys "wait:soon"
-  expect_rc 2
-  run_harness --offline --answers Maybe
-  expect_rc 2
-  run_harness --offline --program-folder "$WORK/none"
-  expect_rc 2
+  expect_refused "the box has no button No" --offline --answers No
+  expect_refused "" --offline --keys "wait:soon"
+  expect_refused "" --offline --answers Maybe
+  expect_refused "" --offline --program-folder "$WORK/none"
   ;;
 
 *)
