@@ -33,12 +33,13 @@ double ShownValue(double x, const TEditorLimits& limits)
 
 THeldView ViewOfHeld(double held, const TEditorLimits& limits)
 {
-    // A value within half a step of a limit shows as that limit, as any value
-    // shows as its nearest step; what the ECU holds differs only beyond that
-    // (and beyond the noise of the sums that made the limits).
-    const double rounded = RoundToPrecision(held, limits.precision);
-    const double slack = 1e-9 * std::max({1.0, std::fabs(limits.min), std::fabs(limits.max)});
-    const bool outside = rounded < limits.min - slack || rounded > limits.max + slack;
+    // Within half a step beyond a limit a value shows as that limit, as any
+    // value shows as its nearest step; and a limit need not be a multiple of
+    // the step (the top of a time item): what the ECU holds differs only
+    // beyond that, and beyond the noise of the sums that made the limits.
+    const double slack =
+        std::fabs(limits.precision) / 2 + 1e-9 * std::max({1.0, std::fabs(limits.min), std::fabs(limits.max)});
+    const bool outside = held < limits.min - slack || held > limits.max + slack;
     return {ShownValue(held, limits), limits.Active() && outside};
 }
 
@@ -47,8 +48,11 @@ QString HeldValueHint(const QString& text, double held, double precision, const 
     QString value = FormatGeneral(RoundToPrecision(held, precision));
     if (!unit.isEmpty())
         value += QLatin1Char(' ') + unit;
-    // Without a text of its own the hint is the value alone.
-    return text.isEmpty() ? value : QString(text).replace(QLatin1String("%1"), value);
+    // A text without its place for the value (none at all, or one of a
+    // language library that lacks it) still names the value, after it.
+    if (!text.contains(QLatin1String("%1")))
+        return text.isEmpty() ? value : text + QLatin1Char(' ') + value;
+    return QString(text).replace(QLatin1String("%1"), value);
 }
 
 } // namespace complib

@@ -30,15 +30,16 @@ double ShownValue(double x, const TEditorLimits& limits);
 // How an editor shows a value the ECU holds.
 struct THeldView {
     double shown = 0;     // what the editor shows (ShownValue)
-    bool differs = false; // the value, rounded to the precision, lies outside
-                          // the limits: the editor shows the nearest value
+    bool differs = false; // the value lies outside the limits by more than
+                          // half a step: the editor shows the nearest value
                           // it can hold instead
 };
 THeldView ViewOfHeld(double held, const TEditorLimits& limits);
 
 // The hint of an editor that cannot show the value the ECU holds: text with
 // %1 replaced by the value (rounded to the precision, in the user's format)
-// and, when there is one, a blank and its unit.
+// and, when there is one, a blank and its unit; a text without %1 gets the
+// value after it.
 QString HeldValueHint(const QString& text, double held, double precision, const QString& unit);
 
 } // namespace complib
