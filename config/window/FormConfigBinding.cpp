@@ -450,10 +450,19 @@ void TFormConfig::ShowLoadedInteger(TNumericEdit* edit, int value) { showLoaded(
 
 void TFormConfig::showLoaded(TNumericEdit* edit, double value, bool whole)
 {
-    // The unit the hint names the value in: the one beside the editor.
+    // The unit the hint names the value in: the one beside the editor (some
+    // pages write their unit labels themselves), else its row's.
     QString unit;
-    if (const auto it = bindingOf_.find(edit); it != bindingOf_.end() && it->second->UnitText())
-        unit = wkit::Text(it->second->UnitText());
+    if (const auto it = bindingOf_.find(edit); it != bindingOf_.end()) {
+        const QLabel* label = it->second->unitName && edit->parentWidget()
+                                  ? edit->parentWidget()->findChild<QLabel*>(QString::fromLatin1(it->second->unitName),
+                                                                             Qt::FindDirectChildrenOnly)
+                                  : nullptr;
+        if (label && !label->text().isEmpty())
+            unit = label->text();
+        else if (it->second->UnitText())
+            unit = wkit::Text(it->second->UnitText());
+    }
     const bool differs = edit->ShowHeld(value, whole, wkit::Text(kTextHeldOutsideLimits), unit);
     loaded_[edit] = {edit->text(), value, whole, differs};
 }

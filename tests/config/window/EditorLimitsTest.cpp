@@ -19,6 +19,7 @@
 #include "datamodule/core/Scaling.h"
 #include "datamodule/core/SensorTables.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -312,9 +313,13 @@ void checkCase(Window& ecu, TNumericEdit* e, const Shown& s, Side side, std::int
     const double limit = side == Side::Below ? limits.min : limits.max;
     EXPECT_EQ(e->text(), complib::FormatGeneral(limit));
     EXPECT_TRUE(e->Differing());
-    // The tool tip names the value held, to the editor's step, with its unit.
+    // The tool tip names the value held, to the editor's step, with the unit
+    // shown beside the editor.
     const QString value = complib::FormatGeneral(complib::RoundToPrecision(held, limits.precision));
-    const QString unit = s.row->UnitText() ? QLatin1Char(' ') + rig::text(s.row->UnitText()) : QString();
+    QString unit = s.row->UnitText() ? QLatin1Char(' ') + rig::text(s.row->UnitText()) : QString();
+    if (const auto* label = s.row->unitName ? qobject_cast<QLabel*>(ecu.w->Control(s.row->unitName)) : nullptr;
+        label && !label->text().isEmpty())
+        unit = QLatin1Char(' ') + label->text();
     EXPECT_TRUE(e->toolTip().contains(value + unit)) << e->toolTip().toStdString() << " / " << value.toStdString();
 
     // Enter writes what the editor shows; the ECU holds it, and the mark goes.
