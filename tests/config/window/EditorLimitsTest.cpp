@@ -71,7 +71,10 @@ Source element(int item, int element, dm::RawLimits domain, ValueOf value)
 
 const ValueOf kRaw = [](std::int32_t r, std::int32_t) { return static_cast<double>(r); };
 const ValueOf kMs = [](std::int32_t r, std::int32_t tb) { return static_cast<double>(dm::MsFromRaw(r, tb)); };
+constexpr dm::RawLimits kByte{0, 255};
 constexpr dm::RawLimits kWord{0, 65535};
+constexpr dm::RawLimits kSignedByte{-128, 127};
+constexpr dm::RawLimits kSignedWord{-32768, 32767};
 
 // An element of a by-code item, through the code's scale.
 Source byCode(std::int32_t code, int index)
@@ -103,7 +106,7 @@ std::optional<Source> sourceOf(const TFormConfig::Binding& row)
     static const std::map<std::string, std::function<Source()>> own = {
         {"EditTempGasBassa",
          [] {
-             return element(0x51, kLowGasTemperature, {0, 255}, [](std::int32_t r, std::int32_t) {
+             return element(0x51, kLowGasTemperature, kByte, [](std::int32_t r, std::int32_t) {
                  return static_cast<double>(dm::TruncToInt(dm::TemperaturaGasFromRaw(r)));
              });
          }},
@@ -121,53 +124,23 @@ std::optional<Source> sourceOf(const TFormConfig::Binding& row)
         {"EditRitornoBenzina", [] { return byCode(dm::kPetrolReturnTimeCode, -1); }},
         {"EditKMappaNeutro", [] { return byCode(dm::kNeutralKCode, -1); }},
         // The level thresholds (the sender's bit 7 clear).
-        {"EditLivello1",
-         [] {
-             return element(0x25, 0, {0, 255}, kRaw);
-         }},
-        {"EditLivello2",
-         [] {
-             return element(0x25, 1, {0, 255}, kRaw);
-         }},
-        {"EditLivello3",
-         [] {
-             return element(0x25, 2, {0, 255}, kRaw);
-         }},
-        {"EditLivello4",
-         [] {
-             return element(0x25, 3, {0, 255}, kRaw);
-         }},
+        {"EditLivello1", [] { return element(0x25, 0, kByte, kRaw); }},
+        {"EditLivello2", [] { return element(0x25, 1, kByte, kRaw); }},
+        {"EditLivello3", [] { return element(0x25, 2, kByte, kRaw); }},
+        {"EditLivello4", [] { return element(0x25, 3, kByte, kRaw); }},
         // The auto-calibration limit, element 0 of the open-loop times.
         {"EditAutotaratura", [] { return element(0x7f, 0, kWord, kMs); }},
         // The engine sensor's step and lowest temperature.
-        {"EditDeltaT",
-         [] {
-             return element(0x8a, 2, {-128, 127}, kRaw);
-         }},
-        {"EditTMin",
-         [] {
-             return element(0x8a, 3, {-128, 127}, kRaw);
-         }},
+        {"EditDeltaT", [] { return element(0x8a, 2, kSignedByte, kRaw); }},
+        {"EditTMin", [] { return element(0x8a, 3, kSignedByte, kRaw); }},
         // The gas injections in cut-off: rpm and time.
         {"EditGiriCutoff", [] { return element(0x32, 0, kWord, kRaw); }},
         {"EditTempoCutoff", [] { return element(0x32, 1, kWord, kMs); }},
         // The pressure sensors' offsets and slopes (elements by Tag).
-        {"EditOffset",
-         [] {
-             return element(0x78, 2, {-32768, 32767}, kRaw);
-         }},
-        {"EditPendenza",
-         [] {
-             return element(0x78, 3, {-32768, 32767}, kRaw);
-         }},
-        {"EditOffsetDiff",
-         [] {
-             return element(0x78, 4, {-32768, 32767}, kRaw);
-         }},
-        {"EditPendenzaDiff",
-         [] {
-             return element(0x78, 5, {-32768, 32767}, kRaw);
-         }},
+        {"EditOffset", [] { return element(0x78, 2, kSignedWord, kRaw); }},
+        {"EditPendenza", [] { return element(0x78, 3, kSignedWord, kRaw); }},
+        {"EditOffsetDiff", [] { return element(0x78, 4, kSignedWord, kRaw); }},
+        {"EditPendenzaDiff", [] { return element(0x78, 5, kSignedWord, kRaw); }},
         // The injector times.
         {"EditAperturaInj", [] { return element(0x53, 0, kWord, kMs); }},
         {"EditChiusuraInj", [] { return element(0x52, 0, kWord, kMs); }},
@@ -510,7 +483,10 @@ TEST_P(EditorLimits, AValueOutsideAnEditorsLimitsIsMarkedNamedAndWrittenOnEnter)
         summary << ' ' << n;
     std::printf("%s\n", summary.str().c_str());
     RecordProperty("summary", summary.str());
-    EXPECT_FALSE(withCase.empty());
+    // The views reach the editors the pages show only for some settings:
+    // every ECU tried has at least twenty that can hold a value outside
+    // their limits.
+    EXPECT_GE(withCase.size(), 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ecus, EditorLimits, ::testing::Values("type=30", "type=55", "type=79"),
