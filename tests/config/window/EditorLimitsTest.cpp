@@ -423,6 +423,7 @@ TEST_P(EditorLimits, AValueOutsideAnEditorsLimitsIsMarkedNamedAndWrittenOnEnter)
 
         for (const Shown& s : shown) {
             bool anyOutside = false;
+            std::string sides;
             for (Side side : {Side::Below, Side::Above, Side::Inside}) {
                 const std::optional<std::int32_t> r = rawOn(side, s, timeBase);
                 if (!r || (side == Side::Inside && !anyOutside && !s.limits.readOnly))
@@ -449,10 +450,11 @@ TEST_P(EditorLimits, AValueOutsideAnEditorsLimitsIsMarkedNamedAndWrittenOnEnter)
                 } else if (side != Side::Inside) {
                     anyOutside = true;
                     ++outside;
+                    sides += sides.empty() ? nameOf(side) : std::string(",") + nameOf(side);
                 }
             }
             if (anyOutside)
-                withCase.push_back(s.row->name);
+                withCase.push_back(std::string(s.row->name) + "(" + sides + ")");
             if (s.limits.readOnly)
                 readOnlyRows.push_back(s.row->name);
         }
