@@ -2,7 +2,9 @@
 // The part the numeric and the list editor share around their decorations:
 // the frame or picture and the unit label (TEditorDecorations) follow the
 // editor's moves, resizes, parent and visibility changes and the window's
-// rescale, and the editor hands out their settings.
+// rescale, and the editor hands out their settings; the mark of a box that
+// cannot show the value the ECU holds (TDifferingMark) is painted over the
+// box's own face.
 #include "EditorParts.h"
 
 #include <QEvent>
@@ -14,7 +16,7 @@ template <class Box>
 class TDecoratedEditor : public Box, public plat::Scalable {
 public:
     TDecoratedEditor(QWidget* parent, Qt::Alignment unitLabelAlignment)
-        : Box(parent), decorations_(this, unitLabelAlignment)
+        : Box(parent), decorations_(this, unitLabelAlignment), differing_(this)
     {}
 
     TSkinStyle SkinStyle() const { return decorations_.SkinStyle(); }
@@ -24,6 +26,12 @@ public:
     bool UseUnitLabel() const { return decorations_.UseUnitLabel(); }
     void SetUseUnitLabel(bool use) { decorations_.SetUseUnitLabel(use); }
     TUnitLabel* UnitLabel() const { return decorations_.UnitLabel(); }
+
+    // Marks the box as showing another value than the ECU holds, hint (its
+    // tool tip) naming the value held; an empty hint takes the mark away.
+    void SetDifferingHint(const QString& hint) { differing_.Set(hint); }
+    bool Differing() const { return differing_.On(); }
+    QString DifferingHint() const { return differing_.Hint(); }
 
     // Also shows or hides the decorations.
     void setVisible(bool visible) override
@@ -35,6 +43,12 @@ public:
     void changeScale(long long num, long long den) override { decorations_.BoxScaled(num, den); }
 
 protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        Box::paintEvent(e);
+        differing_.Paint();
+    }
+
     void moveEvent(QMoveEvent* e) override
     {
         Box::moveEvent(e);
@@ -57,6 +71,7 @@ protected:
 
 private:
     TEditorDecorations decorations_;
+    TDifferingMark differing_;
 };
 
 } // namespace complib

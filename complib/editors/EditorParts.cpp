@@ -2,9 +2,11 @@
 
 #include "plat/Colors.h"
 
-#include <QPen>
+#include <QPainter>
 #include <QPalette>
+#include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -246,6 +248,47 @@ void TEditorDecorations::restack()
         bg->stackUnder(box_);
     if (label_)
         label_->stackUnder(box_);
+}
+
+void TDifferingMark::Set(const QString& hint)
+{
+    if (hint == hint_)
+        return;
+    // The tool tip is the mark's while it shows its hint; one the box got
+    // from elsewhere meanwhile is left alone.
+    if (!hint.isEmpty() || box_->toolTip() == hint_)
+        box_->setToolTip(hint);
+    hint_ = hint;
+    box_->update();
+}
+
+void TDifferingMark::Paint() const
+{
+    if (!On())
+        return;
+    QPainter p(box_);
+    const QColor c = plat::FromTColor(kColor);
+    QColor tint = c;
+    tint.setAlpha(70);
+    const QRect r = box_->rect();
+    p.fillRect(r, tint);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    const int w = kFrameWidth;
+    for (const QRect& side :
+         {QRect(r.left(), r.top(), r.width(), w), QRect(r.left(), r.bottom() - w + 1, r.width(), w),
+          QRect(r.left(), r.top(), w, r.height()), QRect(r.right() - w + 1, r.top(), w, r.height())})
+        p.drawRect(side);
+    // A corner flag, seen also where the frame is small on the screen.
+    const int flag = std::max(6, r.height() / 2);
+    const QPoint corner = r.topRight();
+    p.drawPolygon(QPolygon({corner, corner - QPoint(flag, 0), corner + QPoint(0, flag)}));
+    // The focus stays seen: a line of the focus colour inside the frame.
+    if (box_->hasFocus()) {
+        p.setPen(QPen(box_->palette().color(QPalette::Highlight), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(w, w, -w - 1, -w - 1));
+    }
 }
 
 } // namespace complib

@@ -128,4 +128,27 @@ private:
     FollowUp last_;
 };
 
+// The mark of an editor that cannot show the value the ECU holds: a tint
+// and a thick frame in the mark's colour over the box's own face (so that
+// it reads on every page and apart from the focus and the disabled looks),
+// and a hint naming the value held as the box's tool tip.
+class TDifferingMark {
+public:
+    explicit TDifferingMark(QWidget* box) : box_(box) {}
+
+    // An empty hint takes the mark away (and the tool tip it set).
+    void Set(const QString& hint);
+    bool On() const { return !hint_.isEmpty(); }
+    const QString& Hint() const { return hint_; }
+    // Paints the mark over what the box has painted.
+    void Paint() const;
+
+    static constexpr int kColor = 33023; // 0x00BBGGRR: red 255, green 128, blue 0
+    static constexpr int kFrameWidth = 2;
+
+private:
+    QWidget* box_;
+    QString hint_;
+};
+
 } // namespace complib

@@ -72,26 +72,12 @@ QWidget* TNumericEdit::FindPrevControl() const
     return complib::FindChainControl(this, false);
 }
 
-bool TNumericEdit::limitsActive() const
+complib::TEditorLimits TNumericEdit::Limits() const
 {
-    return !disableLimit_ && !(min_ == 0 && max_ == 0);
+    return {.min = min_, .max = max_, .precision = precision_, .disabled = disableLimit_, .readOnly = isReadOnly()};
 }
 
-double TNumericEdit::roundToPrecision(double v) const
-{
-    const double p = precision_;
-    if (p == 0)
-        return v;
-    const double lower = p * std::floor(v / p);
-    const double upper = p * std::ceil(v / p);
-    // Half-way goes to the upper multiple. Decimal halves such as 0.35 are not
-    // exact in binary, so distances that differ by less than a billionth of
-    // the step count as equal.
-    const double tolerance = std::fabs(p) * 1e-9;
-    if (v - lower < (upper - v) - tolerance)
-        return lower;
-    return upper;
-}
+bool TNumericEdit::limitsActive() const { return Limits().Active(); }
 
 void TNumericEdit::showText(const QString& t)
 {
@@ -111,7 +97,7 @@ double TNumericEdit::GetAsFloat() const
         else if (v < min_)
             v = min_;
     }
-    return roundToPrecision(v);
+    return complib::RoundToPrecision(v, precision_);
 }
 
 void TNumericEdit::SetAsFloat(double x)
@@ -119,15 +105,9 @@ void TNumericEdit::SetAsFloat(double x)
     // Nothing in the box may stand for a number that is not one.
     if (!std::isfinite(x))
         return;
-    if (limitsActive() && (x < min_ || x > max_)) {
-        const double limit = x < min_ ? min_ : max_;
-        showText(complib::FormatGeneral(limit));
-        lastValue_ = limit;
-        return;
-    }
-    const double r = roundToPrecision(x);
-    showText(complib::FormatGeneral(r));
-    lastValue_ = r;
+    const double shown = complib::ShownValue(x, Limits());
+    showText(complib::FormatGeneral(shown));
+    lastValue_ = shown;
 }
 
 int TNumericEdit::GetAsInteger()
@@ -135,7 +115,7 @@ int TNumericEdit::GetAsInteger()
     int n = 0;
     if (!complib::ParseInteger(text(), &n))
         n = truncToInt(lastValue_);
-    if (!disableLimit_ && min_ != 0 && max_ != 0) {
+    if (!disableLimit_ && !isReadOnly() && min_ != 0 && max_ != 0) {
         if (n > max_)
             SetAsInteger(truncToInt(max_));
         else if (n < min_)
@@ -154,6 +134,17 @@ void TNumericEdit::SetAsInteger(int n)
     }
     showText(complib::FormatInteger(n));
     lastValue_ = n;
+}
+
+bool TNumericEdit::ShowHeld(double held, bool whole, const QString& hintText, const QString& unit)
+{
+    if (whole)
+        SetAsInteger(truncToInt(held));
+    else
+        SetAsFloat(held);
+    const complib::THeldView view = complib::ViewOfHeld(held, Limits());
+    SetDifferingHint(view.differs ? complib::HeldValueHint(hintText, held, precision_, unit) : QString());
+    return view.differs;
 }
 
 bool TNumericEdit::acceptCharacter(QChar c) const

@@ -14,6 +14,7 @@
 // closes on it). Typed characters are filtered; the clipboard keys work, and
 // whatever they paste that is not a number reads as LastValue.
 #include "DecoratedEditor.h"
+#include "EditorLimits.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -53,6 +54,9 @@ public:
     // MinValue above MaxValue, changes nothing.
     double GetLimit(int index) const;
     void SetLimit(int index, double value);
+    // The limits, the precision and whether they hold (a read-only box
+    // shows what it is given, unclamped).
+    complib::TEditorLimits Limits() const;
 
     // The links become null when the linked control is destroyed.
     QWidget* NextControl() const override { return next_; }
@@ -77,6 +81,14 @@ public:
     int GetAsInteger();
     void SetAsInteger(int n);
 
+    // Shows a value the ECU holds, as SetAsFloat shows it (whole: as
+    // SetAsInteger shows its integer part). When it lies outside the limits
+    // (complib::ViewOfHeld) the box shows the nearest limit and is marked as
+    // differing, its hint hintText with %1 the value held and its unit
+    // (complib::HeldValueHint); otherwise the mark goes. Returns whether it
+    // differs.
+    bool ShowHeld(double held, bool whole, const QString& hintText, const QString& unit);
+
 signals:
     void keyPressed(QChar key);
     void entered();
@@ -89,7 +101,6 @@ protected:
 
 private:
     bool limitsActive() const;
-    double roundToPrecision(double v) const;
     void showText(const QString& text);
     void leave();
     bool acceptCharacter(QChar c) const;

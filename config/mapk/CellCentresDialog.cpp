@@ -27,14 +27,18 @@ constexpr int kTextWrongRpm = 62;   // "Attenzione: i riferimenti GIRI non sono 
 constexpr int kTextRpmColumns = 63; // "Colonne dei GIRI (rpm)"
 constexpr int kTextOk = 64;         // "OK"
 constexpr int kTextCancel = 65;     // "Annulla"
+constexpr int kTextRpm = 89;        // "rpm"
+// "La centralina contiene %1, un valore fuori dai limiti di questo campo: ... OK lo scrive ..."
+constexpr int kTextHeldOutsideLimits = 711;
 constexpr int kPerColumn = 6;
 
 TNumericEdit* makeEditor(QWidget* parent, const QString& name, double lo, double hi, double precision, int chars)
 {
     auto* e = new TNumericEdit(parent);
     e->setObjectName(name);
-    e->SetMinValue(lo);
+    // The maximum first: the editor takes no minimum above its maximum.
     e->SetMaxValue(hi);
+    e->SetMinValue(lo);
     e->SetPrecision(precision);
     e->setMaxLength(chars);
     e->SetValidation(false);
@@ -64,6 +68,7 @@ TCellCentresDialog::Axis TCellCentresDialog::RpmAxis(int used, std::function<dou
     a.precision = 1;
     a.characters = 4;
     a.whole = true;
+    a.unit = wkit::Text(kTextRpm);
     a.message = wkit::Text(kTextWrongRpm);
     a.read = std::move(read);
     a.write = std::move(write);
@@ -129,10 +134,11 @@ TCellCentresDialog::TCellCentresDialog(QWidget* owner, const Names& names, Axis 
         e->SetPrevControl(i > 0 ? order[i - 1] : ButtonAnnulla);
     }
 
+    const QString outside = wkit::Text(kTextHeldOutsideLimits);
     for (int i = 0; i < rpm_.used; ++i)
-        EditRifGiri[static_cast<std::size_t>(i)]->SetAsInteger(static_cast<int>(rpm_.read(i)));
+        EditRifGiri[static_cast<std::size_t>(i)]->ShowHeld(std::trunc(rpm_.read(i)), true, outside, rpm_.unit);
     for (int i = 0; i < second_.used && i < secondPoints; ++i)
-        NumEditRifMap[static_cast<std::size_t>(i)]->SetAsFloat(second_.read(i));
+        NumEditRifMap[static_cast<std::size_t>(i)]->ShowHeld(second_.read(i), false, outside, second_.unit);
 
     setWindowTitle(wkit::Text(names.title));
     GroupRifGiri->setTitle(wkit::Text(kTextRpmColumns));

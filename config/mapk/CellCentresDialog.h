@@ -34,12 +34,14 @@ public:
     QPushButton* ButtonAnnulla = nullptr;
 
     // One axis: how many points the data module uses, their editors' limits,
-    // the message of a series out of order, and the accessors.
+    // the unit of its values, the message of a series out of order, and the
+    // accessors.
     struct Axis {
         int used = 0;
         double min = 0, max = 0, precision = 0;
         int characters = 0;
         bool whole = false;
+        QString unit;
         QString message;
         std::function<double(int)> read;
         std::function<void(int, double)> write;
@@ -59,7 +61,9 @@ protected:
     };
     // Builds both groups (the second with `secondPoints` editors), chains
     // the editors rpm 1..12, then the second axis, then OK, loads them and
-    // sets the texts.
+    // sets the texts. A point the ECU holds outside its editor's limits shows
+    // as the nearest limit, marked, its tool tip naming the point held
+    // (TNumericEdit::ShowHeld); OK writes what the editors show.
     TCellCentresDialog(QWidget* owner, const Names& names, Axis rpm, Axis second, int secondPoints);
     QGroupBox* secondGroup() const { return secondGroup_; }
 

@@ -19,6 +19,7 @@ TCellCentresDialog::Axis mapAxis()
     a.max = 3.0;
     a.precision = 0.001;
     a.characters = 6;
+    a.unit = QStringLiteral("bar");
     a.message = wkit::Text(kTextWrongMap);
     a.read = [](int i) { return StreamDati ? static_cast<double>(StreamDati->GetRifMapEmissioni(i)) : 0.0; };
     a.write = [](int i, double v) { StreamDati->SetRifMapEmissioni(i, v); };

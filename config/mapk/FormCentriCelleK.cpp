@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kTextWrongTimes = 67; // "Attenzione: i riferimenti tempi iniezione non sono corretti!"
+constexpr int kTextMs = 90;         // "ms"
 
 int columns() { return StreamDati ? std::clamp(StreamDati->GetNumeroColonne(), 0, 12) : 12; }
 int rows() { return StreamDati ? std::clamp(StreamDati->GetNumeroRighe(), 0, 12) : 12; }
@@ -24,6 +25,7 @@ TCellCentresDialog::Axis timeAxis()
     a.max = 30;
     a.precision = 0.01;
     a.characters = 5;
+    a.unit = wkit::Text(kTextMs);
     a.message = wkit::Text(kTextWrongTimes);
     a.read = [](int i) { return StreamDati ? static_cast<double>(StreamDati->GetRifTempiK(i)) : 0.0; };
     a.write = [](int i, double v) { StreamDati->SetRifTempiK(i, v); };

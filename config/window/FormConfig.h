@@ -108,16 +108,25 @@ public:
     class Builder;
     // The binding table of a page (empty for the pages without controls).
     static const BindingTable& PageBindings(int page);
-    // Shows value in edit as the data module holds it and remembers the text
-    // shown: an editor whose text still is that text commits nothing.
+    // Shows value in edit as the data module holds it (in the editor's units)
+    // and remembers the text shown: an editor whose text still is that text
+    // commits nothing. A value outside the editor's limits shows as the
+    // nearest limit, the editor marked as differing and its tool tip naming
+    // the value held (TNumericEdit::ShowHeld): such an editor counts as
+    // changed, so that Enter writes what it shows, until a value read back
+    // lies inside the limits. A read-only editor shows the value as it is.
     void ShowLoaded(TNumericEdit* edit, double value);
     void ShowLoadedInteger(TNumericEdit* edit, int value);
-    // Whether the editor was loaded and its text changed since: only then may
+    // The value last loaded shown again by that rule (after the editor's
+    // limits changed); nothing for an editor never loaded.
+    void ShowLoadedAgain(TNumericEdit* edit);
+    // Whether the editor was loaded and its text changed since, or it shows
+    // another value than the one loaded (outside its limits): only then may
     // Enter write it.
     bool Touched(const TNumericEdit* edit) const;
     // The editor's text as it shows is the value the module holds now (a
     // commit that keeps what was typed): it is untouched until typed again.
-    void MarkLoaded(const TNumericEdit* edit);
+    void MarkLoaded(TNumericEdit* edit);
     // Whether the editor was loaded (or read back) at all.
     bool Loaded(const TNumericEdit* edit) const;
     // The lists as the pages show them: a list still at the item it was
@@ -369,8 +378,17 @@ private:
     QPointer<QObject> rangeHintFollower_; // moves the hint with its editor
     // The bound controls made from the binding tables, by control.
     std::map<const QWidget*, const Binding*> bindingOf_;
-    // The text each editor showed when it was last loaded or read back.
-    std::map<const TNumericEdit*, QString> loadedText_;
+    // Each editor as it was last loaded or read back: the text it showed,
+    // the value held (in its units, whole or not) and whether that value lay
+    // outside its limits.
+    struct LoadedEditor {
+        QString text;
+        double held = 0;
+        bool whole = false;
+        bool differs = false;
+    };
+    void showLoaded(TNumericEdit* edit, double value, bool whole);
+    std::map<const TNumericEdit*, LoadedEditor> loaded_;
     std::map<const TKeyComboBox*, int> loadedIndex_;
     std::map<int, QString> messages_;
     TConfigMainHooks hooks_;

@@ -7,6 +7,7 @@
 #include "config/window/pages/PageCommutazione.h"
 #include "config/window/pages/PageEmissioni.h"
 #include "config/window/pages/PageSensori.h"
+#include "windowkit/WindowText.h"
 
 #include "complib/editors/KeyComboBox.h"
 #include "complib/editors/NumericEdit.h"
@@ -35,6 +36,8 @@
 namespace {
 
 constexpr char16_t kEnter = 13;
+// "La centralina contiene %1, un valore fuori dai limiti di questo campo: ..."
+constexpr int kTextHeldOutsideLimits = 710;
 // The system colour 3D-light.
 const QColor kColour3DLight(227, 227, 227);
 
@@ -441,27 +444,50 @@ TFormConfig::Builder::Frame TFormConfig::Builder::Frame::InnerFrame(const char* 
 // ---------------------------------------------------------------------------
 // Loading
 
-void TFormConfig::ShowLoaded(TNumericEdit* edit, double value)
+void TFormConfig::ShowLoaded(TNumericEdit* edit, double value) { showLoaded(edit, value, false); }
+
+void TFormConfig::ShowLoadedInteger(TNumericEdit* edit, int value) { showLoaded(edit, value, true); }
+
+void TFormConfig::showLoaded(TNumericEdit* edit, double value, bool whole)
 {
-    edit->SetAsFloat(value);
-    loadedText_[edit] = edit->text();
+    // The unit the hint names the value in: the one beside the editor (some
+    // pages write their unit labels themselves), else its row's.
+    QString unit;
+    if (const auto it = bindingOf_.find(edit); it != bindingOf_.end()) {
+        const QLabel* label = it->second->unitName && edit->parentWidget()
+                                  ? edit->parentWidget()->findChild<QLabel*>(QString::fromLatin1(it->second->unitName),
+                                                                             Qt::FindDirectChildrenOnly)
+                                  : nullptr;
+        if (label && !label->text().isEmpty())
+            unit = label->text();
+        else if (it->second->UnitText())
+            unit = wkit::Text(it->second->UnitText());
+    }
+    const bool differs = edit->ShowHeld(value, whole, wkit::Text(kTextHeldOutsideLimits), unit);
+    loaded_[edit] = {edit->text(), value, whole, differs};
 }
 
-void TFormConfig::ShowLoadedInteger(TNumericEdit* edit, int value)
+void TFormConfig::ShowLoadedAgain(TNumericEdit* edit)
 {
-    edit->SetAsInteger(value);
-    loadedText_[edit] = edit->text();
+    const auto it = loaded_.find(edit);
+    if (it != loaded_.end())
+        showLoaded(edit, it->second.held, it->second.whole);
 }
 
 bool TFormConfig::Touched(const TNumericEdit* edit) const
 {
-    const auto it = loadedText_.find(edit);
-    return it != loadedText_.end() && it->second != edit->text();
+    const auto it = loaded_.find(edit);
+    return it != loaded_.end() && (it->second.differs || it->second.text != edit->text());
 }
 
-void TFormConfig::MarkLoaded(const TNumericEdit* edit) { loadedText_[edit] = edit->text(); }
+void TFormConfig::MarkLoaded(TNumericEdit* edit)
+{
+    LoadedEditor& l = loaded_[edit];
+    l = {edit->text(), edit->GetAsFloat(), l.whole, false};
+    edit->SetDifferingHint({});
+}
 
-bool TFormConfig::Loaded(const TNumericEdit* edit) const { return loadedText_.count(edit) != 0; }
+bool TFormConfig::Loaded(const TNumericEdit* edit) const { return loaded_.count(edit) != 0; }
 
 void TFormConfig::RememberLists()
 {
@@ -521,13 +547,15 @@ void TFormConfig::EditRifLambdaKeyPress(TNumericEdit* edit, QChar key)
     // An editor that was never loaded, or whose text is still the text of
     // the value it was loaded with, writes nothing: the value shown is
     // rounded to the editor's step and would not be the one the ECU holds.
+    // One that shows the nearest limit of a value outside its limits writes
+    // that limit.
     const bool single = edit->DataIndex() < 0;
     const auto held = [&] {
         return static_cast<double>(single ? DataModule().GetValueByCode(edit->DataCode())
                                           : DataModule().GetElementByCode(edit->DataCode(), edit->DataIndex()));
     };
     if (!Touched(edit)) {
-        if (loadedText_.count(edit))
+        if (Loaded(edit))
             ShowLoaded(edit, held());
         return;
     }
@@ -567,7 +595,7 @@ void TFormConfig::ComboTipoLambdaKeyPress(TKeyComboBox* combo, QChar key)
 void TFormConfig::CommitOwnEditor(TNumericEdit* edit, QChar key, bool whole,
                                   const std::function<double(double)>& commit, const std::function<double()>& held)
 {
-    if (!edit || key.unicode() != kEnter || !loadedText_.count(edit))
+    if (!edit || key.unicode() != kEnter || !Loaded(edit))
         return;
     const double shown =
         Touched(edit) ? commit(whole ? dm::TruncToInt(edit->GetAsFloat()) : edit->GetAsFloat()) : held();

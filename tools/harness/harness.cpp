@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -42,6 +43,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -90,6 +92,9 @@ const char* const kHelpHead = "Usage: qz-harness [options]\n"
                               "                                        visible widget of that object name\n"
                               "                       click:NAME@X,Y   ... at that point inside it\n"
                               "                       dclick:NAME[@X,Y]  a double click\n"
+                              "                       hover:NAME[@X,Y]   the mouse rests there: the tool\n"
+                              "                                        tip shows (also in the screenshot)\n"
+                              "                                        and stderr gets tooltip<TAB>NAME<TAB>text\n"
                               "                       type:TEXT        TEXT typed into the focused widget;\n"
                               "                                        %20 is a blank, %25 a percent sign\n"
                               "                       wait:MS          MS milliseconds before the next one\n"
@@ -590,6 +595,42 @@ private:
             QTest::mouseRelease(target, Qt::LeftButton, {}, local);
     }
 
+    // The mouse rests on the widget: it gets the tool-tip event the
+    // platform sends after the pause, and the tip it shows is written out.
+    void hover(const harness::Action& action, QWidget* window)
+    {
+        const QString token = QStringLiteral("hover:") + action.name;
+        QWidget* named = findVisible(window, action.name, token);
+        const QPoint at = action.at.value_or(named->rect().center());
+        if (!named->rect().contains(at))
+            fail(kUsage,
+                 QStringLiteral("%1: the point %2,%3 is outside the widget").arg(token).arg(at.x()).arg(at.y()));
+        const QPoint inWindow = named->mapTo(window, at);
+        QWidget* target = window->childAt(inWindow);
+        if (!target)
+            target = window;
+        const QPoint local = target->mapFrom(window, inWindow);
+        QTest::mouseMove(target, local);
+        QHelpEvent tip(QEvent::ToolTip, local, target->mapToGlobal(local));
+        QCoreApplication::sendEvent(target, &tip);
+        const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+        std::fprintf(stderr, "%s\n", qPrintable(harness::ToolTipLine(action.name, text)));
+    }
+
+    // The tool tip showing over the window, drawn onto its picture as the
+    // screen shows it (the tip is a window of its own).
+    static void drawToolTip(QPixmap& picture, const QWidget* window)
+    {
+        if (!QToolTip::isVisible())
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QTipLabel"))
+                continue;
+            QPainter p(&picture);
+            p.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), w->grab());
+        }
+    }
+
     QString nextFile(const plat::FileDialogRequest& request, bool save)
     {
         std::deque<QString>& queue = save ? setup_.saves : setup_.opens;
@@ -671,6 +712,7 @@ private:
             QPixmap picture = window->screen() ? window->screen()->grabWindow(window->winId()) : QPixmap();
             if (picture.isNull())
                 picture = window->grab();
+            drawToolTip(picture, window);
             if (!setup_.shot.isEmpty()) {
                 if (picture.save(setup_.shot, "PNG")) {
                     std::printf("screenshot: %s\n", qPrintable(setup_.shot));

@@ -120,6 +120,10 @@ ParsedAction ParseAction(const QString& token)
         action.kind = Action::Kind::DoubleClick;
         if (!parseTarget(body(QLatin1String("dclick:")), action, error))
             return {std::nullopt, error};
+    } else if (token.startsWith(QLatin1String("hover:"))) {
+        action.kind = Action::Kind::Hover;
+        if (!parseTarget(body(QLatin1String("hover:")), action, error))
+            return {std::nullopt, error};
     } else if (token.startsWith(QLatin1String("type:"))) {
         action.kind = Action::Kind::Type;
         action.text = DecodeTyped(body(QLatin1String("type:")));
@@ -280,6 +284,12 @@ QString BoxLine(const plat::PromptRequest& request, Button answer)
 {
     return QStringLiteral("box\t") + escaped(request.caption) + QLatin1Char('\t') + escaped(request.text) +
            QLatin1Char('\t') + NameOfButton(answer);
+}
+
+QString ToolTipLine(const QString& widget, const QString& text)
+{
+    return QStringLiteral("tooltip\t") + widget + QLatin1Char('\t') +
+           (text.isEmpty() ? QStringLiteral("(none)") : escaped(text));
 }
 
 QStringList SplitFiles(const QString& list)

@@ -20,6 +20,7 @@ struct Action {
         Key,         // a key name or combination ("Right", "Ctrl+A"): `text`
         Click,       // click:NAME[@X,Y]
         DoubleClick, // dclick:NAME[@X,Y]
+        Hover,       // hover:NAME[@X,Y]: the mouse rests there, its tool tip shows
         Type,        // type:TEXT, decoded: `text`
         Wait,        // wait:MS: `ms`
         Menu,        // menu:TEXT, decoded: `text`; menu:#N: `place` N
@@ -37,9 +38,9 @@ struct ParsedAction {
     QString error; // set when the token is not one the harness knows
 };
 
-// "click:ImageOk", "dclick:GridEmissioni@30,12", "type:12.5", "wait:2000",
-// "menu:Schemi%20elettrici%20CNG", "menu:#3", or a key name. Whether a key
-// name is a real key is the caller's to check.
+// "click:ImageOk", "dclick:GridEmissioni@30,12", "hover:EditTempGas",
+// "type:12.5", "wait:2000", "menu:Schemi%20elettrici%20CNG", "menu:#3", or a
+// key name. Whether a key name is a real key is the caller's to check.
 ParsedAction ParseAction(const QString& token);
 
 // The blanks of the --keys list separate tokens; inside type: a blank is
@@ -78,6 +79,9 @@ ParsedAnswers ParseAnswers(const QString& list);
 // box<TAB>title<TAB>text<TAB>button, line breaks written \n, tabs \t and
 // backslashes \\, so that one box is one line.
 QString BoxLine(const plat::PromptRequest& request, Button answer);
+// tooltip<TAB>widget<TAB>text (escaped as a box's text; "(none)" when no tip
+// shows).
+QString ToolTipLine(const QString& widget, const QString& text);
 
 // The files of --open and --save: comma-separated.
 QStringList SplitFiles(const QString& list);

@@ -270,6 +270,8 @@ void TPageCommutazione::LimitReducerTemperature()
 {
     EditTempRiduttore->SetMinValue(20);
     EditTempRiduttore->SetMaxValue(90);
+    // A value loaded within the old limits is judged by the new ones.
+    Form().ShowLoadedAgain(EditTempRiduttore);
 }
 
 void TPageCommutazione::ChooseGas()

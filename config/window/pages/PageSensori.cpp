@@ -183,7 +183,7 @@ bool TPageSensori::ReturnToPetrolTicked() const { return CheckRitornoBenzina->is
 void TPageSensori::ReloadLambdaReference()
 {
     EditRifLambda->setPalette(QPalette());
-    EditRifLambda->SetAsFloat(static_cast<double>(dm().GetValueByCode(EditRifLambda->DataCode())));
+    Form().ShowLoaded(EditRifLambda, static_cast<double>(dm().GetValueByCode(EditRifLambda->DataCode())));
 }
 
 void TPageSensori::ShowLiveLevel(const QString& text)

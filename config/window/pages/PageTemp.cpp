@@ -182,7 +182,9 @@ void TPageTemp::showSensorParameters()
     Form().ShowLoadedInteger(EditRPullUp, storedPullUp(dm()));
     Form().ShowLoadedInteger(EditDeltaT, dm().GetParametriTempMotore(2));
     Form().ShowLoadedInteger(EditTMin, dm().GetParametriTempMotore(3));
-    Form().ShowLoadedInteger(EditTMax, HighestTemperature(points, editorValue(EditDeltaT), editorValue(EditTMin)));
+    // From the values held, not from what the editors can show of them.
+    Form().ShowLoadedInteger(
+        EditTMax, HighestTemperature(points, dm().GetParametriTempMotore(2), dm().GetParametriTempMotore(3)));
     const int rows = SensorRows(points);
     if (DrawGridTemp->RowCount() != rows) {
         const int col = DrawGridTemp->Col(), row = DrawGridTemp->Row();
@@ -244,6 +246,9 @@ void TPageTemp::ButtonNuoviParametriClick()
         ButtonNuoviParametri->setText(wkit::Text(kButtonEnd));
         for (TNumericEdit* e : editors)
             e->setReadOnly(false);
+        // Typed in, they hold their limits: a value held outside them shows
+        // as the nearest limit, marked.
+        showSensorParameters();
         SensorEditing = true;
         DrawGridTemp->SetCurrent(kSensorColumnVolts, 1);
         LearningRow = 1;
@@ -258,6 +263,7 @@ void TPageTemp::ButtonNuoviParametriClick()
     ButtonNuoviParametri->setText(wkit::Text(kButtonStart));
     for (TNumericEdit* e : editors)
         e->setReadOnly(true);
+    showSensorParameters();
     // The vehicle's sensor in use: the data module rebuilds its table.
     dm().SetFlag(kFlagTempMotore, true);
     SensorEditing = false;

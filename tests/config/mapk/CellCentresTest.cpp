@@ -125,6 +125,26 @@ TEST_F(CellCentresTest, WrittenValuesAreTheCheckedOnes)
     EXPECT_EQ(r.dm().GetRifGiri(10), 5500);
 }
 
+// A point the ECU holds outside its editor's limits shows as the nearest
+// limit, marked and named; OK writes what the editors show.
+TEST_F(CellCentresTest, APointHeldOutsideItsLimitsIsMarkedAndOkWritesTheLimit)
+{
+    r.dm().SetRifGiri(0, 100);
+    ASSERT_EQ(r.dm().GetRifGiri(0), 100);
+    TFormCentriCelle d;
+    EXPECT_EQ(d.EditRifGiri[0]->text(), "200");
+    EXPECT_TRUE(d.EditRifGiri[0]->Differing());
+    EXPECT_TRUE(d.EditRifGiri[0]->toolTip().contains("100 " + rig::text(89)))
+        << d.EditRifGiri[0]->toolTip().toStdString();
+    EXPECT_TRUE(d.EditRifGiri[0]->toolTip().startsWith(rig::text(711)));
+    for (std::size_t i = 1; i < d.EditRifGiri.size(); ++i)
+        EXPECT_FALSE(d.EditRifGiri[i]->Differing()) << i;
+    for (TNumericEdit* e : d.NumEditRifMap)
+        EXPECT_FALSE(e->Differing());
+    d.ButtonOkClick();
+    EXPECT_EQ(r.dm().GetRifGiri(0), 200);
+}
+
 TEST_F(CellCentresTest, AnnullaWritesNothing)
 {
     TFormCentriCelle d;

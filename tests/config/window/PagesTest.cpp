@@ -228,6 +228,10 @@ TEST_P(Pages, EnterOnWhatWasNotTouchedLeavesTheEcuAsItWas)
                 continue;
             if (!qobject_cast<TNumericEdit*>(control) && !qobject_cast<TKeyComboBox*>(control))
                 continue;
+            // An editor that cannot show what the ECU holds writes what it
+            // shows (EditorLimitsTest).
+            if (auto* e = qobject_cast<TNumericEdit*>(control); e && e->Differing())
+                continue;
             SCOPED_TRACE(row.name);
             const auto one = memory();
             if (auto* combo = qobject_cast<TKeyComboBox*>(control)) {

@@ -245,7 +245,24 @@ wiring_diagram_from_the_menu)
   expect_line "$ERR" "^document${TAB}open${TAB}.*/Schematics/PneumaticLPG/LPG 4 cylinders.pdf$"
   ;;
 
+editor_outside_its_limits)
+  # The ECU holds 0 degrees (raw 195) as the reducer's switch-over
+  # temperature, below the editor's 20..90: the editor shows 20 marked and
+  # its tool tip names 0 degrees; Return writes 20 degrees (raw 141) once,
+  # the mark goes, and a second Return writes nothing.
+  run_harness --window config --page 1 --profile "type=30;set=0xf:195" --screenshot "$PNG" --calls "$CALLS" \
+    --keys "hover:EditTempRiduttore wait:300 click:EditTempRiduttore Return wait:300 click:EditTempRiduttore Return wait:300 hover:EditTempRiduttore"
+  expect_rc 0
+  expect_line "$ERR" "^tooltip${TAB}EditTempRiduttore${TAB}La centralina contiene 0 °C, "
+  expect_line "$ERR" "^tooltip${TAB}EditTempRiduttore${TAB}\(none\)$"
+  n=$(count_lines "$CALLS" "${TAB}Write[A-Za-z]*${TAB}0xf${TAB}")
+  [ "$n" = 1 ] || fail "$n writes of item 0xf, expected 1"
+  expect_line "$CALLS" "${TAB}WriteValue${TAB}0xf${TAB}${TAB}${TAB}141${TAB}ok${TAB}0$"
+  [ -s "$PNG" ] || fail "no screenshot"
+  ;;
+
 wrong_actions)
+  expect_refused "hover:NoSuchWidget: no visible widget named NoSuchWidget" --offline --keys "hover:NoSuchWidget"
   # A page whose tab the ECU type does not show is none the user can open.
   for spec in "10 30 Filtro" "11 30 Iniettori \\+" "6 50 Emissioni" "7 50 Variatore"; do
     read -r page type name <<<"$spec"

@@ -1,0 +1,45 @@
+#pragma once
+// The limits of a numeric editor and what it shows of a value: the one rule
+// by which TNumericEdit clamps and rounds, and by which the windows show a
+// value the ECU holds. Plain functions (QtCore only), so that they are tried
+// without a window.
+#include <QString>
+
+namespace complib {
+
+// An editor's limits as TNumericEdit keeps them.
+struct TEditorLimits {
+    double min = 0;
+    double max = 0;
+    double precision = 0;  // 0: no rounding
+    bool disabled = false; // DisableLimit
+    bool readOnly = false; // an editor that only shows its value
+    // The limits hold: not turned off, not both 0, and the editor takes
+    // typing (a read-only editor shows whatever it is given).
+    bool Active() const { return !disabled && !readOnly && !(min == 0 && max == 0); }
+};
+
+// v rounded to a multiple of p (0: unchanged); half-way goes to the upper
+// multiple, also for negative values.
+double RoundToPrecision(double v, double p);
+
+// What the editor shows for x: the violated limit, unrounded, when x lies
+// outside active limits; otherwise x rounded to the precision.
+double ShownValue(double x, const TEditorLimits& limits);
+
+// How an editor shows a value the ECU holds.
+struct THeldView {
+    double shown = 0;     // what the editor shows (ShownValue)
+    bool differs = false; // the value lies outside the limits by more than
+                          // half a step: the editor shows the nearest value
+                          // it can hold instead
+};
+THeldView ViewOfHeld(double held, const TEditorLimits& limits);
+
+// The hint of an editor that cannot show the value the ECU holds: text with
+// %1 replaced by the value (rounded to the precision, in the user's format)
+// and, when there is one, a blank and its unit; a text without %1 gets the
+// value after it.
+QString HeldValueHint(const QString& text, double held, double precision, const QString& unit);
+
+} // namespace complib
