@@ -531,6 +531,9 @@ private:
         case Kind::DoubleClick:
             click(action, window);
             return;
+        case Kind::Hover:
+            hover(action, window);
+            return;
         case Kind::Menu: chooseMenuEntry(action); return;
         }
     }
