@@ -73,6 +73,16 @@ BarTexts PresentBar(const BarInput& in)
 {
     const dm::TLiveValues& v = in.live;
     BarTexts t;
+    if (!in.current) {
+        const QString& na = in.notAvailable;
+        t.giri = t.apMot = t.apMotBenz = t.livello = na;
+        if (in.twoBanks)
+            t.apMot2 = t.apMot2Benz = na;
+        t.lambda.fill({na, kGrey, true});
+        t.pressione = t.pressioneColl = t.temp = t.tempMot = t.adattaGas = na;
+        t.pressioneCollGrey = t.tempMotGrey = t.allGrey = true;
+        return t;
+    }
     t.giri = integerText(v.Rpm);
     t.apMot = BarTimeText(v.GasTime1, in.separator);
     t.apMotBenz = BarTimeText(v.PetrolTime1, in.separator);
@@ -95,10 +105,12 @@ BarTexts PresentBar(const BarInput& in)
 BarChanges StepBar(BarState& s, std::int32_t flags, std::int32_t low, const LevelInput& level, bool& extraInjectionSeen)
 {
     constexpr std::int32_t kFuelBits = dm::LIVE_CHANGEOVER_PENDING | dm::LIVE_ON_GAS;
-    const std::int32_t changed = flags ^ s.previousStatusFlags;
+    const std::int32_t changed = s.afterGap ? ~0 : flags ^ s.previousStatusFlags;
+    const std::int32_t lowChanged = s.afterGap ? ~0 : low ^ s.previousStatusLow;
+    s.afterGap = false;
     BarChanges c;
 
-    if ((changed & kFuelBits) || ((low ^ s.previousStatusLow) & kFuelBits)) {
+    if ((changed & kFuelBits) || (lowChanged & kFuelBits)) {
         FuelPictures f;
         if (flags & dm::LIVE_CHANGEOVER_PENDING)
             f = {PicGas, PicDotPetrol, PicEmissionsDot, kTextGas, kGreen};
@@ -110,7 +122,7 @@ BarChanges StepBar(BarState& s, std::int32_t flags, std::int32_t low, const Leve
             f.pallino = PicDotPetrol;
         c.fuel = f;
     }
-    if ((low ^ s.previousStatusLow) & 0x01)
+    if (lowChanged & 0x01)
         c.bar2 = (low & 0x01) ? PicEmissionsDot : PicEmissionsDotGas;
     s.previousStatusLow = low;
 
@@ -130,6 +142,18 @@ BarChanges StepBar(BarState& s, std::int32_t flags, std::int32_t low, const Leve
     c.levelLamps = dm::LevelLamps(flags, level.level, level.thresholds, level.descending);
     s.previousStatusFlags = flags;
 
+    c.lampDue = ++s.lampTicks % kLampEveryTicks == 0;
+    return c;
+}
+
+BarChanges StepBarWithoutFrame(BarState& s, bool extraInjectionSeen)
+{
+    BarChanges c;
+    s.benzinaVisible = false;
+    c.benzinaVisible = false;
+    c.cutoff = PicCutoffOff;
+    c.extraInjection = extraInjectionSeen ? PicExtraInjSeen : PicExtraInjOff;
+    s.afterGap = true;
     c.lampDue = ++s.lampTicks % kLampEveryTicks == 0;
     return c;
 }

@@ -61,6 +61,9 @@ struct BarInput {
     bool connected = false;
     QChar separator = QLatin1Char('.');
     QString notAvailable; // text 91
+    // Whether the values are a frame of this tick; without one every reading
+    // shows as missing.
+    bool current = true;
 };
 
 // A lambda label: its text, its colour and whether it is enabled.
@@ -79,6 +82,8 @@ struct BarTexts {
     // A connected ECU without the reading: the label's own grey shows.
     bool pressioneCollGrey = false;
     bool tempMotGrey = false;
+    // No current frame: every reading "n.d." on that grey.
+    bool allGrey = false;
 };
 BarTexts PresentBar(const BarInput& in);
 
@@ -90,6 +95,8 @@ struct BarState {
     std::int32_t previousStatusLow = 0;
     bool benzinaVisible = true;
     int lampTicks = 0;
+    // Ticks without a frame came last: the next frame sets every picture.
+    bool afterGap = false;
 };
 
 struct FuelPictures {
@@ -121,6 +128,12 @@ struct BarChanges {
 // window's record, set when an extra injection starts.
 BarChanges StepBar(BarState& state, std::int32_t statusFlags, std::int32_t statusLow, const LevelInput& level,
                    bool& extraInjectionSeen);
+
+// One tick that brought no frame: nothing lit from the last frame (the fuel
+// label hidden, the cut-off off, the extra injection as seen earlier or off,
+// no level lamp), the diagnosis lamp on its rhythm, and the next frame's
+// StepBar sets every picture from its own bits.
+BarChanges StepBarWithoutFrame(BarState& state, bool extraInjectionSeen);
 
 // Every how many ticks the diagnosis lamp is looked at.
 inline constexpr int kLampEveryTicks = 20;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cfglive {
 
@@ -155,6 +156,16 @@ Repaint TrackMapKPoint(MapKTracker& t, std::uint32_t rpm, double petrolMs, const
     return out;
 }
 
+Repaint DropMapKPoint(MapKTracker& t, QSize dot)
+{
+    Repaint out;
+    if (!t.dot.isNull())
+        out.push_back(Dirty::Area(Grid::MapK, DotArea(t.dot, dot)));
+    t.dot = {};
+    t.repaintCounter = MapKTracker::kRepaintThreshold;
+    return out;
+}
+
 Repaint TrackEmissionPoint(MapTracker& t, std::uint32_t rpm, std::int32_t mapHundredths, CellSize cells, QSize dot,
                            const Breakpoint& rpmAxis, const Breakpoint& mapAxis)
 {
@@ -171,6 +182,17 @@ Repaint TrackEmissionPoint(MapTracker& t, std::uint32_t rpm, std::int32_t mapHun
 
     out.push_back(Dirty::Area(Grid::Emissioni, DotArea(t.dot, dot)));
     out.push_back(Dirty::Cell(Grid::Anticipo, t.column + 1, 0));
+    return out;
+}
+
+Repaint DropEmissionPoint(MapTracker& t, QSize dot)
+{
+    Repaint out;
+    if (!t.dot.isNull())
+        out.push_back(Dirty::Area(Grid::Emissioni, DotArea(t.dot, dot)));
+    t.dot = {};
+    // An engine speed no frame holds: the next frame counts as a move.
+    t.previousRpm = std::numeric_limits<std::uint32_t>::max();
     return out;
 }
 

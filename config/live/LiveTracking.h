@@ -115,6 +115,10 @@ struct MapKView {
 Repaint TrackMapKPoint(MapKTracker& t, std::uint32_t rpm, double petrolMs, const MapKView& view,
                        const Breakpoint& rpmAxis, const Breakpoint& timeAxis);
 
+// No frame came: the dot leaves the map (its area to repaint), and the next
+// frame places it again however little the engine moved.
+Repaint DropMapKPoint(MapKTracker& t, QSize dot);
+
 // A map with an rpm axis and a MAP axis (Emissioni, Filtro): the cell and
 // its own dot.
 struct MapTracker {
@@ -130,6 +134,8 @@ struct MapTracker {
 // Placed again only when the rpm or the MAP changed.
 Repaint TrackEmissionPoint(MapTracker& t, std::uint32_t rpm, std::int32_t mapHundredths, CellSize cells, QSize dot,
                            const Breakpoint& rpmAxis, const Breakpoint& mapAxis);
+// No frame came: the dot leaves DrawGridEmissioni, as DropMapKPoint.
+Repaint DropEmissionPoint(MapTracker& t, QSize dot);
 // DrawGridFiltro (its columns are map K's), with DrawGridSgancio's column;
 // only a change of the MAP is remembered, so it places the point on every
 // tick of a running engine. The repainted area is a 20/3-pixel square.

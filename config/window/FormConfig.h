@@ -13,6 +13,7 @@
 #include "config/layout/ConfigWindowRules.h"
 #include "config/live/LiveBar.h"
 #include "config/live/LiveTracking.h"
+#include "windowkit/LiveTick.h"
 #include "windowkit/StatusLamps.h"
 
 #include <QDialog>
@@ -301,6 +302,8 @@ public:
     plat::Shape* ImageDiagnosiOff = nullptr;
     wkit::StatusLamps StatusLamps; // the level lamps, the diagnosis lamp
 
+    // The live tick's read: the timer started again right after it.
+    wkit::LiveTick LiveTick{wkit::TimerRestart::AfterRead, wkit::SecondBank::WhenCarried};
     // The last frame's values and what the trackers found.
     dm::TLiveValues LiveValues;
     cfglive::BarState LiveBarState;
@@ -357,6 +360,8 @@ private:
     void showLiveBar();
     void showBarChanges(const cfglive::BarChanges& changes);
     void trackActivePage();
+    // No frame comes: the operating point leaves the maps.
+    void dropOperatingPoints();
     void showObdBlocks();
     void repaintDirty(const cfglive::Repaint& dirty);
     QWidget* trackedGrid(cfglive::Grid grid) const;

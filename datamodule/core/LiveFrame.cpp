@@ -79,4 +79,15 @@ void DecodeLiveValues(const TLiveFrame& f, std::int32_t timeBase, bool takeSecon
     }
 }
 
+TReadingsTurn TLiveReadings::Step(bool newFrame)
+{
+    const State was = state_;
+    state_ = newFrame ? State::Current : State::Stale;
+    if (newFrame)
+        return was == State::Opening ? TReadingsTurn::FirstFrame
+               : was == State::Stale ? TReadingsTurn::FrameBack
+                                     : TReadingsTurn::StillCurrent;
+    return was == State::Stale ? TReadingsTurn::StillStale : TReadingsTurn::WentStale;
+}
+
 } // namespace dm

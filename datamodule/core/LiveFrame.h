@@ -87,4 +87,31 @@ struct TLiveValues {
 // probe.
 void DecodeLiveValues(const TLiveFrame& frame, std::int32_t timeBase, bool takeSecondBank, TLiveValues& values);
 
+// Whether the readings a live window shows are current. Only a tick whose
+// poll step brought a new frame shows them as current; every other tick (the
+// read failed, the link is closed, the reconnect gave up) shows them as not
+// current until a frame comes. Not even one tick without a frame passes as
+// current: a frame that did not come is never shown as if it had.
+enum class TReadingsTurn : std::uint8_t {
+    StillCurrent, // a frame after a frame
+    FirstFrame,   // the first frame since the window opened
+    FrameBack,    // a frame after ticks without one: what the not-current look changed comes back
+    WentStale,    // the first tick without a frame (the window's first tick included)
+    StillStale,   // another tick without one
+};
+
+// Whether the tick of that turn brought a frame to show.
+inline bool BroughtFrame(TReadingsTurn turn) { return turn <= TReadingsTurn::FrameBack; }
+
+class TLiveReadings {
+public:
+    // The turn of one tick, by whether it brought a new frame.
+    TReadingsTurn Step(bool newFrame);
+    bool Current() const { return state_ == State::Current; }
+
+private:
+    enum class State : std::uint8_t { Opening, Current, Stale };
+    State state_ = State::Opening;
+};
+
 } // namespace dm

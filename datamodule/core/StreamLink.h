@@ -15,7 +15,12 @@ class TStreamLink : public TStreamFamily<TStreamLink> {
 public:
     // The step of TimerIO: reads the identity (idle) or the live block of
     // PollItem, reconnects once when the read fails, notices another ECU.
-    void TimerIOTimer(QObject* sender = nullptr);
+    // Answers whether the step brought a new live frame: a live read (the
+    // first, or the one after a reconnect) that delivered bytes. An idle
+    // step, a closed link, a step already running, and a read that failed
+    // again after the reconnect or whose reconnect gave up bring none; the
+    // live block then still holds an older frame.
+    bool TimerIOTimer(QObject* sender = nullptr);
     inline void SetPollItem(std::int32_t code); // defined in iodata.h
     inline std::uint8_t* GetLiveBlock();
     inline dm::TLiveFrame DecodedLiveBlock() const;

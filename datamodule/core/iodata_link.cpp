@@ -36,16 +36,16 @@ void TStreamLink::showDisconnectedBox(bool error)
                                 plat::PromptButtons::Ok, 0});
 }
 
-void TStreamLink::TimerIOTimer(QObject* /*sender*/)
+bool TStreamLink::TimerIOTimer(QObject* /*sender*/)
 {
     // A message box of this step runs a nested event loop in which the timers
     // keep firing; those ticks find the step busy and return.
     if (self().inPollStep_)
-        return;
+        return false;
     ReentryGuard guard(self().inPollStep_);
 
     if (!self().Protocol()->IsConnected())
-        return;
+        return false;
 
     const bool idle = self().PollItem == dm::kIdentityCode;
     const auto read = [this, idle] {
@@ -61,7 +61,8 @@ void TStreamLink::TimerIOTimer(QObject* /*sender*/)
 
     if (idle)
         self().PreviousIdentity = self().Identity;
-    if (!read()) {
+    bool readOk = read();
+    if (!readOk) {
         self().Protocol()->BeginReconnect();
         const std::uint32_t start = plat::CurrentClock().tickCount();
         bool connected = self().Protocol()->Connect();
@@ -72,10 +73,12 @@ void TStreamLink::TimerIOTimer(QObject* /*sender*/)
         self().Protocol()->EndReconnect();
         if (!connected) {
             showDisconnectedBox(true);
-            return;
+            return false;
         }
-        read();
+        readOk = read();
     }
+    // A live read that delivered nothing leaves no frame to show.
+    const bool newFrame = !idle && readOk && self().LiveLength > 0;
 
     if (idle) {
         self().IdentityChanged = self().Identity != self().PreviousIdentity ? 1 : 0;
@@ -84,7 +87,7 @@ void TStreamLink::TimerIOTimer(QObject* /*sender*/)
             self().Protocol()->Disconnect();
             showDisconnectedBox(false);
             self().PreviousPollItem = self().PollItem;
-            return;
+            return false;
         }
         CheckDiagnosticErrors();
     }
@@ -97,6 +100,7 @@ void TStreamLink::TimerIOTimer(QObject* /*sender*/)
     }
     self().post(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(w)), 7);
     self().PreviousPollItem = self().PollItem;
+    return newFrame;
 }
 
 void TStreamLink::AddProgress(std::int32_t code, std::uint32_t total, bool notify)

@@ -306,16 +306,19 @@ void TFormCalibraTar::TimerBlinkTimer()
     if (inHandler_ || closed_)
         return;
     inHandler_ = true;
-    TimerBlink->stop();
-    dm().TimerIOTimer(this);
-    TimerBlink->start();
-    const dm::TLiveFrame frame = dm().DecodedLiveBlock();
-    dm::DecodeLiveValues(frame, dm().GetTimeBase(), dm::CarriesSecondBank(frame), values_);
-
-    showLiveValues();
-    showIndicators();
-    if (recording_)
-        recorder_->Append(SampleOf(values_));
+    const dm::TReadingsTurn turn = liveTick_.Read(dm(), this, TimerBlink, values_);
+    if (dm::BroughtFrame(turn)) {
+        // Everything the not-current look changed shows this frame again.
+        if (turn == dm::TReadingsTurn::FrameBack)
+            previousStatus_ = ~values_.StatusFlags;
+        showLiveValues();
+        showIndicators();
+        // A recording holds the frames that came, each stamped with its time.
+        if (recording_)
+            recorder_->Append(SampleOf(values_));
+    } else if (turn == dm::TReadingsTurn::WentStale) {
+        showNotCurrent();
+    }
     checkDiagnostics();
     if (AutoCalibrationState == Measuring || AutoCalibrationState == Running)
         sequenceStep();
@@ -367,6 +370,26 @@ void TFormCalibraTar::showLiveValues()
         setTextColour(l, lk.Colour);
         l->setEnabled(lk.Enabled);
     }
+}
+
+void TFormCalibraTar::showNotCurrent()
+{
+    // Every readout as a missing one: "n.d.", the MAP and reducer readouts
+    // on their own colour, the probes grey; no lamp lit from the last frame.
+    for (QLabel* l : {LabGiri, LabGiriTara, LabApMot, LabApMotBenz, LabApMot2, LabApMot2Benz, LabLambda, LabLambda2,
+                      LabPressione, LabPressioneColl, LabTemp, LabTempMot})
+        l->setText(notAvailable_);
+    ProgressBarGiri->setValue(ProgressBarGiri->minimum());
+    LabPressioneColl->setAutoFillBackground(true);
+    LabTempMot->setAutoFillBackground(true);
+    for (QLabel* l : {LabLambda, LabLambda2}) {
+        setTextColour(l, kDisabledProbe);
+        l->setEnabled(true);
+    }
+    LabelBenzina->hide();
+    ImageCutoff->setPictures(kPicCutoffOff);
+    ImageExtraInj->setPictures(*extraInjectionSeen_ ? kPicExtraSeen : kPicExtraOff);
+    StatusLamps.ShowLevelLamps({});
 }
 
 void TFormCalibraTar::showIndicators()

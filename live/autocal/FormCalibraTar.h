@@ -9,6 +9,7 @@
 // While it is open the data module's TimerIO is stopped and the poll item is
 // 1; on closing it selects poll item 0x14100 and starts TimerIO again.
 #include "live/autocal_rules/CalibraTarRules.h"
+#include "windowkit/LiveTick.h"
 #include "windowkit/StatusLamps.h"
 #include "windowkit/WindowText.h"
 
@@ -61,6 +62,8 @@ public:
     std::int32_t AutoCalibrationState = taratura::Idle;
     const taratura::MeasuringStep& Step() const { return step_; }
     const dm::TLiveValues& Values() const { return values_; }
+    // Whether the last tick brought a frame (the readouts show as current).
+    bool ReadingsCurrent() const { return liveTick_.Current(); }
     bool Recording() const { return recording_; }
     bool Closed() const { return closed_; }
     qz::live::TAcquisitionRecorder& Recorder() { return *recorder_; }
@@ -128,6 +131,8 @@ private:
     void InitForm();
     void showLiveValues();
     void showIndicators();
+    // While no frame comes: every readout shown as missing.
+    void showNotCurrent();
     void checkDiagnostics();
     void sequenceStep();
     void measuringStep();
@@ -154,6 +159,7 @@ private:
     // readouts, taken once for the tick.
     QChar separator_ = systemSeparator();
     QString notAvailable_ = wkit::Text(kTextNotAvailable);
+    wkit::LiveTick liveTick_{wkit::TimerRestart::AfterRead, wkit::SecondBank::WhenCarried};
     dm::TLiveValues values_;
     taratura::MeasuringStep step_;
     std::int32_t previousStatus_ = -1;

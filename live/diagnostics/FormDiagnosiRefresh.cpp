@@ -4,6 +4,7 @@
 #include "FormDiagnosi.h"
 
 #include "datamodule/core/iodata.h"
+#include "windowkit/LiveTick.h"
 
 #include "plat/PictureButton.h"
 #include "plat/Services.h"
@@ -28,9 +29,7 @@ constexpr std::uint32_t kRetryMs = 500;
 
 void TFormDiagnosi::TimerTimer()
 {
-    Timer->stop();
-    dm().TimerIOTimer(this);
-    Timer->start();
+    wkit::RunPollStep(dm(), this, Timer, wkit::TimerRestart::AfterRead);
 
     TEcuProtocol* ecu = dm().Protocol();
     if (!ecu->IsConnected())

@@ -53,6 +53,7 @@ constexpr PicturePair kStopPictures{10087, 10088};  // while running
 constexpr int kStringZoom = 470;
 constexpr int kStringPrint = 471;
 constexpr int kStringTimeAxis = 472;
+constexpr int kStringNotCurrent = 720; // "Nessun dato nuovo dalla centralina"
 
 QLabel* caption(QWidget* parent, const char* name, const QString& text)
 {
@@ -237,6 +238,11 @@ void TFormGraficoDrt::buildLayout()
     connect(ChartDrt, &TChartDrt::panStarted, this, [this] { rememberUnzoomed(); });
     connect(ChartDrt, &TChartDrt::plotWidthChanged, this, [this] { requestRedraw(); });
     connect(BottomAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { requestRedraw(); });
+    LabelNotCurrent = new QLabel(ChartDrt);
+    LabelNotCurrent->setObjectName(QStringLiteral("LabelNotCurrent"));
+    LabelNotCurrent->setStyleSheet(QStringLiteral("QLabel { color: #c00000; background: white; padding: 2px 6px; "
+                                                  "border: 1px solid #a9a9a9; font-weight: bold; }"));
+    LabelNotCurrent->hide();
 
     GroupAcquisition = new QGroupBox(QStringLiteral("Acquisition"), this);
     GroupAcquisition->setObjectName(QStringLiteral("GroupAcquisition"));
@@ -345,6 +351,7 @@ void TFormGraficoDrt::loadTexts()
 {
     LabelZoom->setText(wkit::Text(kStringZoom));
     LabelPrint->setText(wkit::Text(kStringPrint));
+    LabelNotCurrent->setText(wkit::Text(kStringNotCurrent));
     // The design keeps the time axis title hidden.
     TimeAxisTitle = wkit::Text(kStringTimeAxis);
     for (int i = 0; i < kSeriesCount; ++i)
@@ -496,6 +503,8 @@ void TFormGraficoDrt::ImageRunStopClick()
         recorder_.Discard();
         // Without a temporary file the recording runs and writes nothing.
         recorder_.Start(dm().HasSecondaSonda() ? 2 : 1);
+        liveTick_ = kLiveTick;
+        showCurrent(true);
         startTick_ = plat::CurrentClock().tickCount();
         elapsed_ = 0;
         running_ = true;
@@ -506,6 +515,7 @@ void TFormGraficoDrt::ImageRunStopClick()
     } else {
         Timer->stop();
         running_ = false;
+        showCurrent(true);
         recorder_.Stop();
         LabelRunStop->setText(QStringLiteral("RUN"));
         lockControls(false);
@@ -514,12 +524,23 @@ void TFormGraficoDrt::ImageRunStopClick()
     setRunStopPictures();
 }
 
+void TFormGraficoDrt::showCurrent(bool current)
+{
+    // The notice stands in the plot's top left corner, clear of the legend.
+    if (!current) {
+        const QRect plot = ChartDrt->axisRect()->rect();
+        LabelNotCurrent->adjustSize();
+        LabelNotCurrent->move(plot.topLeft() + QPoint(8, 8));
+        LabelNotCurrent->raise();
+    }
+    LabelNotCurrent->setVisible(!current);
+}
+
 void TFormGraficoDrt::TimerTimer()
 {
     if (!running_)
         return;
-    Timer->stop();
-    dm().TimerIOTimer(this);
+    const dm::TReadingsTurn turn = liveTick_.Read(dm(), this, Timer, live_);
     // A STOP taken while the poll step showed a message box ends the run.
     if (!running_)
         return;
@@ -527,22 +548,29 @@ void TFormGraficoDrt::TimerTimer()
     const std::uint32_t now = plat::CurrentClock().tickCount();
     elapsed_ = now - startTick_;
     const double t = grafico::ElapsedSeconds(now, startTick_);
-    const bool secondProbe = dm().HasSecondaSonda();
-    // The frame is taken as it stands: its length is not checked here.
-    const dm::TLiveFrame frame = dm::DecodeLiveFrame(dm().GetLiveBlock(), dm::kLiveFrameSize);
-    dm::DecodeLiveValues(frame, dm().GetTimeBase(), secondProbe, live_);
-    sample_ = qz::live::SampleOfLive(live_);
-
-    store_.Append(t, grafico::CurvesOfSample(sample_), grafico::CurvesOfBanks(secondProbe ? 2 : 1));
+    // Only a frame that came is plotted and recorded; the time of the next
+    // one shows how long none came.
+    const bool newFrame = dm::BroughtFrame(turn);
+    if (newFrame) {
+        sample_ = qz::live::SampleOfLive(live_);
+        store_.Append(t, grafico::CurvesOfSample(sample_), grafico::CurvesOfBanks(dm().HasSecondaSonda() ? 2 : 1));
+    } else if (turn == dm::TReadingsTurn::WentStale) {
+        store_.BreakCurves();
+    }
+    // The time runs on whether a frame came or not: the curves of a link
+    // that brings none end short of the axis's end.
     const AxisRange axis = grafico::TimeAxisAfterTick(TimeAxis(), t, timeWindow_);
     if (!(axis == TimeAxis()))
         setTimeAxis(axis);
-    refreshAutomaticAxes();
-
-    recorder_.Append(sample_);
+    if (newFrame) {
+        refreshAutomaticAxes();
+        recorder_.Append(sample_);
+    }
+    if (turn != dm::TReadingsTurn::StillCurrent && turn != dm::TReadingsTurn::StillStale)
+        showCurrent(newFrame);
     Timer->start();
-    // Every tick brings a sample to draw. The redraw runs while the timer
-    // waits for the next tick, so it never delays a sample.
+    // Every tick brings a sample or moves the time on. The redraw runs while
+    // the timer waits for the next tick, so it never delays a sample.
     if (!sinceRedraw_.isValid() || sinceRedraw_.elapsed() >= kRedrawMs)
         Redraw();
 }

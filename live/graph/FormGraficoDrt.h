@@ -13,6 +13,7 @@
 #include "live/graph_rules/GraficoRules.h"
 #include "live/graph_rules/GraficoStore.h"
 #include "live/acquisition/AcquisitionRecorder.h"
+#include "windowkit/LiveTick.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -125,6 +126,8 @@ public:
     bool TimeAxisAutomatic() const { return bottomAuto_; }
     bool ValueAxisAutomatic() const { return leftAuto_; }
     bool Closed() const { return closed_; }
+    // Whether the last tick of the run brought a frame.
+    bool ReadingsCurrent() const { return liveTick_.Current(); }
 
     // ---- Components ----------------------------------------------------------
     TChartDrt* ChartDrt = nullptr;
@@ -155,6 +158,8 @@ public:
     plat::PictureButton* ImageImage2 = nullptr;
     // Shown while a recording is being loaded.
     QProgressBar* ProgressLoad = nullptr;
+    // Shown over the chart while the run's ticks bring no frame.
+    QLabel* LabelNotCurrent = nullptr;
     QTimer* Timer = nullptr;
 
     void done(int result) override;
@@ -176,6 +181,8 @@ private:
     void loadTexts();
     void setShownStates(bool secondBankToo);
     void setRunStopPictures();
+    // Hides, or shows over the chart, the notice that no frame comes.
+    void showCurrent(bool current);
     void setTimeAxis(grafico::AxisRange range);
     void setValueAxisFromEdits();
     void clearSeries();
@@ -187,6 +194,10 @@ private:
     plat::FileDialogRequest acquisitionDialog(int titleString) const;
     void showReadError(int stringNumber) const;
 
+    // The graph's read: the timer started again at the end of the tick, the
+    // second bank the ECU's.
+    static inline const wkit::LiveTick kLiveTick{wkit::TimerRestart::ByWindow, wkit::SecondBank::WhenSecondProbe};
+    wkit::LiveTick liveTick_ = kLiveTick;
     qz::live::TAcquisitionRecorder recorder_;
     grafico::TSampleStore store_;
     dm::TLiveValues live_;

@@ -25,6 +25,9 @@ void TSampleStore::Clear()
     }
     count_.fill(0);
     extent_.fill({});
+    breaks_.clear();
+    breaks_.shrink_to_fit();
+    breakPending_ = false;
     ascending_ = true;
 }
 
@@ -39,6 +42,9 @@ void TSampleStore::Append(double t, const CurveValues& values, int curves)
 {
     if (!time_.empty() && t < time_.back())
         ascending_ = false;
+    if (breakPending_ && !time_.empty())
+        breaks_.push_back(time_.size());
+    breakPending_ = false;
     time_.push_back(t);
     for (std::size_t i = 0; i < value_.size(); ++i) {
         // Values that are not finite (a file may hold them) get no point.
@@ -50,6 +56,8 @@ void TSampleStore::Append(double t, const CurveValues& values, int curves)
         }
     }
 }
+
+void TSampleStore::BreakCurves() { breakPending_ = true; }
 
 QPointF TSampleStore::Point(int curve, std::size_t index) const
 {
@@ -104,6 +112,9 @@ void TSampleStore::Decimate(int curve, double x0, double x1, int columns, std::v
         return std::min<long long>(columns - 1, static_cast<long long>((t - x0) * scale));
     };
 
+    // The breaks from the first row walked on.
+    auto nextBreak = std::lower_bound(breaks_.begin(), breaks_.end(), begin);
+
     // The lowest and the highest point of the run of rows in one column.
     bool open = false;
     long long column = 0;
@@ -120,6 +131,15 @@ void TSampleStore::Decimate(int curve, double x0, double x1, int columns, std::v
         const float y = v[row];
         if (!hasPoint(y))
             continue;
+        bool broken = false;
+        for (; nextBreak != breaks_.end() && *nextBreak <= row; ++nextBreak)
+            broken = true;
+        if (broken && open) {
+            // The gap: no line from the points before it to this one.
+            flush();
+            open = false;
+            out.emplace_back(time_[row], std::numeric_limits<double>::quiet_NaN());
+        }
         const long long at = columnOf(time_[row]);
         if (!open || at != column) {
             flush();

@@ -22,6 +22,9 @@ public:
     // others get no point (a one-bank tick leaves the second-bank curves
     // without one).
     void Append(double t, const CurveValues& values, int curves);
+    // No samples came for a while: the next row starts every curve anew, so
+    // that no line joins the points on either side of the gap.
+    void BreakCurves();
 
     std::size_t Rows() const { return time_.size(); }
     // How many points the curve holds.
@@ -42,7 +45,8 @@ public:
     // which more than two points fall, its lowest and its highest point
     // (so that no spike is lost), otherwise the points themselves; and the
     // last point before the span and the first after it, so that the line
-    // runs out to the edges. Replaces out.
+    // runs out to the edges. Where the curves were broken a point with a
+    // NaN value stands between the two sides. Replaces out.
     void Decimate(int curve, double x0, double x1, int columns, std::vector<QPointF>& out) const;
 
 private:
@@ -50,6 +54,9 @@ private:
     std::array<std::vector<float>, kSeriesCount> value_;
     std::array<std::size_t, kSeriesCount> count_{};
     std::array<Extent, kSeriesCount> extent_{};
+    // The rows that start the curves anew, ascending.
+    std::vector<std::size_t> breaks_;
+    bool breakPending_ = false;
     bool ascending_ = true;
 };
 

@@ -3,6 +3,7 @@
 #include "datamodule/core/ItemCodes.h"
 #include "windowkit/ControlMaker.h"
 #include "windowkit/LivePolling.h"
+#include "windowkit/LiveTick.h"
 #include "windowkit/WindowText.h"
 
 #include "VisualizzaPlacements.h"
@@ -514,14 +515,21 @@ void TFormVisualizza::TimerTimer()
     TStreamDati& d = dm();
     TEcuProtocol* ecu = d.Protocol();
 
-    Timer->stop();
-    d.TimerIOTimer(this);
     previousRpm_ = values_.Rpm;
     previousReducerTemp_ = values_.ReducerTemp;
     previousGasTemp_ = values_.GasTemp;
-
-    const dm::TLiveFrame frame = d.DecodedLiveBlock();
-    dm::DecodeLiveValues(frame, d.GetTimeBase(), dm::CarriesSecondBank(frame), values_);
+    const dm::TReadingsTurn turn = liveTick_.Read(d, this, Timer, values_);
+    if (!dm::BroughtFrame(turn)) {
+        if (turn == dm::TReadingsTurn::WentStale)
+            showNotCurrent();
+        finishTick(false);
+        return;
+    }
+    if (turn == dm::TReadingsTurn::FrameBack) {
+        // Everything the not-current look changed shows this frame again.
+        previousStatus_ = ~values_.StatusFlags;
+        redrawPending_ = true;
+    }
     const std::int32_t status = values_.StatusFlags;
 
     LabelGiri->setText(QString::number(visualizza::RpmShown(values_.Rpm)));
@@ -581,16 +589,48 @@ void TFormVisualizza::TimerTimer()
         DrawGaugeNeedle(TGaugeDial::InjectorSize, injectorPercent_, true);
 
     StatusLamps.ShowLevel(d, status, static_cast<std::int32_t>(values_.Level));
+    finishTick(true);
+}
 
+void TFormVisualizza::finishTick(bool newFrame)
+{
     ++tickCount_;
     if (tickCount_ % 20 == 0)
-        StatusLamps.ShowDiagnosis(d);
+        StatusLamps.ShowDiagnosis(dm());
 
-    if (recording_)
+    // A recording holds the frames that came, each stamped with its time.
+    if (recording_ && newFrame)
         recorder_->Append(qz::live::SampleOfLive(values_));
 
     redrawPending_ = false;
     Timer->start();
+}
+
+void TFormVisualizza::showNotCurrent()
+{
+    // Every reading as a missing one: "n.d.", no needle, empty bars, the grey
+    // no-signal pictures; no lamp lit from the last frame.
+    for (QLabel* l : {LabelGiri, LabTempRid, LabTempGas, LabPressione, LabMap, LabTIniez, LabTIniezBenz})
+        l->setText(notAvailable_);
+    using qz::live::TGaugeDial;
+    for (TGaugeDial dial : {TGaugeDial::EngineSpeed, TGaugeDial::ReducerTemp, TGaugeDial::GasTemp})
+        DrawGaugeNeedle(dial, NeedleAt(dial).value_or(0), false);
+    for (plat::Shape* s : {ShapePressione, ShapeMap, ShapeInjBenzina, ShapeInjGas, ShapeLambda, ShapeLambda2})
+        setBarWidth(s, 0);
+    ShapeLambda->setBrush(barColour(visualizza::BarColour::ButtonFace));
+    ShapeLambda2->setBrush(barColour(visualizza::BarColour::ButtonFace));
+    ImageRidGray->show();
+    ImageMapGray->show();
+    ImageGasOn->hide();
+    ImageGasOff->show();
+    ImageBenzinaOn->hide();
+    ImageBenzinaOff->show();
+    ImageKeyOn->hide();
+    ImageKeyOff->show();
+    ShapeCutoff->hide();
+    if (*extraInjectionSeen_) // an extra injection seen, none known now
+        ShapeExtraInj->setBrush(kYellow);
+    StatusLamps.ShowLevelLamps({});
 }
 
 void TFormVisualizza::showFuel(std::int32_t status)

@@ -12,6 +12,7 @@
 // module's TimerIO starts again.
 #include "live/view_rules/VisualizzaRules.h"
 #include "live/gauges/NeedleGauges.h"
+#include "windowkit/LiveTick.h"
 #include "windowkit/StatusLamps.h"
 
 #include <QDialog>
@@ -88,6 +89,8 @@ public:
 
     // ---- State, for the tests ----------------------------------------------
     const dm::TLiveValues& Values() const { return values_; }
+    // Whether the last tick brought a frame (the readings show as current).
+    bool ReadingsCurrent() const { return liveTick_.Current(); }
     std::int32_t PreviousStatus() const { return previousStatus_; }
     std::int32_t PreviousRpm() const { return previousRpm_; }
     int TickCount() const { return tickCount_; }
@@ -183,11 +186,17 @@ private:
     void buildLayout();
     void redrawNeedle(qz::live::TGaugeDial dial, int previous, int current);
     void showFuel(std::int32_t status);
+    // The end of every tick: the diagnosis lamp's rhythm, the recording's
+    // line of a new frame, the timer started again.
+    void finishTick(bool newFrame);
+    // While no frame comes: every reading shown as missing.
+    void showNotCurrent();
     void showLambdaBar(int probe, plat::Shape* shape, QFrame* panel);
     QString askSaveName();
     qz::live::TGaugeLayout gaugeLayout() const;
     TStreamDati& dm() const;
 
+    wkit::LiveTick liveTick_{wkit::TimerRestart::ByWindow, wkit::SecondBank::WhenCarried};
     dm::TLiveValues values_;
     std::int32_t previousRpm_ = 0;
     double previousReducerTemp_ = 0;

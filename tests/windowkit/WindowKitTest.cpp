@@ -1,14 +1,16 @@
 // What the windows take from the window kit: the text of a number, the
-// live-polling switch, the status lamps and the first-show guard, against the
-// data module on the simulated ECU.
+// live-polling switch, the live tick's read, the status lamps and the
+// first-show guard, against the data module on the simulated ECU.
 #include "tests/support/rig/DataModuleRig.h"
 
 #include "windowkit/LivePolling.h"
+#include "windowkit/LiveTick.h"
 #include "windowkit/ShowOnce.h"
 #include "windowkit/StatusLamps.h"
 #include "windowkit/WindowText.h"
 
 #include "datamodule/core/ItemCatalogue.h"
+#include "datamodule/core/ItemCodes.h"
 #include "datamodule/core/LiveFrame.h"
 #include "datamodule/core/LiveLamps.h"
 #include "plat/Shape.h"
@@ -121,6 +123,115 @@ TEST(LivePolling, WithoutTheTimerOnlyThePollItemChanges)
     wkit::LivePollingOff(d);
     EXPECT_EQ(d.PollItem, dm::kIdentityCode);
     d.TimerIO = timer;
+}
+
+// ---------------------------------------------------------------------------
+// The live tick's read
+
+class LiveTickRead : public ::testing::Test {
+protected:
+    LiveTickRead()
+    {
+        r.dm().LoadMessageTexts();
+        r.connectEcu();
+        wkit::LivePollingOn(r.dm());
+        timer.setInterval(20);
+        timer.start();
+    }
+
+    // The frame the ECU sends from now on: rpm, the second bank's lambda
+    // byte, the length that arrives.
+    void ecuSends(std::uint16_t rpm, std::uint8_t lambda2, int length)
+    {
+        std::array<std::uint8_t, 50> f{};
+        f[0] = static_cast<std::uint8_t>(rpm & 0xFF);
+        f[1] = static_cast<std::uint8_t>(rpm >> 8);
+        f[21] = lambda2;
+        r.sim().SetLiveFrame(f);
+        r.sim().SetLiveFrameLength(length);
+    }
+
+    rig::DataModuleRig r;
+    QTimer timer;
+    QObject window;
+};
+
+TEST_F(LiveTickRead, TheTimerIsStoppedForTheStepAndStartedAfterItOrByTheWindow)
+{
+    // The reconnect's waits see the timer stopped.
+    r.sim().AddFault({.op = protovyx::Op::ReadBlock});
+    r.sim().AddFault({.op = protovyx::Op::Connect, .times = 2});
+    std::vector<bool> runningInWaits;
+    r.clock.onSleep([&](std::uint32_t) { runningInWaits.push_back(timer.isActive()); });
+    EXPECT_TRUE(wkit::RunPollStep(r.dm(), &window, &timer, wkit::TimerRestart::AfterRead));
+    EXPECT_EQ(runningInWaits, std::vector<bool>(2, false));
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 20);
+
+    EXPECT_TRUE(wkit::RunPollStep(r.dm(), &window, &timer, wkit::TimerRestart::ByWindow));
+    EXPECT_FALSE(timer.isActive()) << "the window starts it at the end of its tick";
+
+    // The diagnostics window's idle poll: the step runs, no frame.
+    wkit::IdlePollingByWindow(r.dm());
+    r.sim().ClearCalls();
+    EXPECT_FALSE(wkit::RunPollStep(r.dm(), &window, &timer, wkit::TimerRestart::AfterRead));
+    EXPECT_EQ(r.callsOf("ReadItem").front().code, dm::kIdentityCode);
+}
+
+TEST_F(LiveTickRead, OnlyANewFrameIsDecodedAndTheTurnSaysSo)
+{
+    wkit::LiveTick tick(wkit::TimerRestart::AfterRead, wkit::SecondBank::WhenCarried);
+    dm::TLiveValues values;
+    ecuSends(2480, 102, 50);
+    EXPECT_EQ(tick.Read(r.dm(), &window, &timer, values), dm::TReadingsTurn::FirstFrame);
+    EXPECT_TRUE(tick.Current());
+    EXPECT_EQ(values.Rpm, 2480u);
+    EXPECT_DOUBLE_EQ(values.Lambda2, 2.0);
+
+    // Every frame read fails while the reconnect works: the block still
+    // holds the last frame, and none of it is taken as new.
+    ecuSends(3000, 51, 50);
+    r.sim().AddFault({.op = protovyx::Op::ReadBlock, .times = -1});
+    values.Rpm = 1;
+    EXPECT_EQ(tick.Read(r.dm(), &window, &timer, values), dm::TReadingsTurn::WentStale);
+    EXPECT_EQ(tick.Read(r.dm(), &window, &timer, values), dm::TReadingsTurn::StillStale);
+    EXPECT_FALSE(tick.Current());
+    EXPECT_EQ(values.Rpm, 1u) << "a tick without a frame leaves the values alone";
+    EXPECT_EQ(r.dm().DecodedLiveBlock().Rpm, 2480) << "the older frame the block still holds";
+
+    r.sim().ClearFaults();
+    EXPECT_EQ(tick.Read(r.dm(), &window, &timer, values), dm::TReadingsTurn::FrameBack);
+    EXPECT_EQ(values.Rpm, 3000u);
+    EXPECT_TRUE(timer.isActive());
+}
+
+TEST_F(LiveTickRead, TheSecondBankComesAsEachWindowTakesIt)
+{
+    constexpr std::int32_t kOneProbeBit = 0x4; // of item 0x2303: no second probe
+    const struct {
+        const char* name;
+        wkit::SecondBank bank;
+        bool secondProbe;
+        int length;
+        double lambda2;
+    } cases[] = {
+        {"carried by a whole frame", wkit::SecondBank::WhenCarried, false, 50, 2.0},
+        {"not carried by a short frame", wkit::SecondBank::WhenCarried, true, 19, 0.5},
+        {"the ECU's second probe", wkit::SecondBank::WhenSecondProbe, true, 50, 2.0},
+        {"no second probe", wkit::SecondBank::WhenSecondProbe, false, 50, 0.5},
+    };
+    for (const auto& c : cases) {
+        std::int32_t& flags = r.dm().Item(dm::kFlag12Code)[0];
+        flags = c.secondProbe ? (flags & ~kOneProbeBit) : (flags | kOneProbeBit);
+        ASSERT_EQ(r.dm().HasSecondaSonda(), c.secondProbe);
+        wkit::LiveTick tick(wkit::TimerRestart::ByWindow, c.bank);
+        dm::TLiveValues values;
+        values.Lambda2 = 0.5;
+        ecuSends(900, 102, c.length);
+        ASSERT_TRUE(dm::BroughtFrame(tick.Read(r.dm(), &window, &timer, values))) << c.name;
+        EXPECT_DOUBLE_EQ(values.Lambda2, c.lambda2) << c.name;
+        EXPECT_EQ(values.Rpm, 900u) << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------

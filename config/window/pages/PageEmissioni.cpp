@@ -281,3 +281,8 @@ cfglive::Repaint TPageEmissioni::TrackOperatingPoint(cfglive::MapTracker& tracki
         [&d](int i) { return static_cast<double>(d.GetRifGiri(i)); },
         [&d](int i) { return static_cast<double>(d.GetRifMapEmissioni(i)); });
 }
+
+cfglive::Repaint TPageEmissioni::DropOperatingPoint(cfglive::MapTracker& tracking) const
+{
+    return cfglive::DropEmissionPoint(tracking, ImageEmissioni->currentPicture().deviceIndependentSize().toSize());
+}

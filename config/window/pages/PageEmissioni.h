@@ -47,6 +47,8 @@ public:
     // bounds and the point last placed): the cells to repaint.
     cfglive::Repaint TrackOperatingPoint(cfglive::MapTracker& tracking, std::uint32_t rpm,
                                          std::int32_t mapHundredths) const;
+    // No frame comes: the operating point leaves the map.
+    cfglive::Repaint DropOperatingPoint(cfglive::MapTracker& tracking) const;
 
     QLabel* LabelSovrapposizione = nullptr;
     plat::Shape* ShapeSovrapposizione = nullptr;

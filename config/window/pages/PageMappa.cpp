@@ -601,6 +601,14 @@ cfglive::Repaint TPageMappa::TrackOperatingPoint(cfglive::MapKTracker& tracking,
     return dirty;
 }
 
+cfglive::Repaint TPageMappa::DropOperatingPoint(cfglive::MapKTracker& tracking)
+{
+    cfglive::Repaint dirty = cfglive::DropMapKPoint(tracking, DrawGridK->DotSize());
+    DrawGridK->OperatingPointX = 0;
+    DrawGridK->OperatingPointY = 0;
+    return dirty;
+}
+
 void TPageMappa::ShowCorrectors(const cfglive::ObdView& view)
 {
     setShown(ImageObdInfo, view.info);

@@ -55,6 +55,8 @@ public:
     // The live tick: the operating point of the frame on the map (on this
     // page and on Correzioni), the cells and dot areas to repaint.
     cfglive::Repaint TrackOperatingPoint(cfglive::MapKTracker& tracking, const dm::TLiveValues& live);
+    // No frame comes: the operating point leaves the map.
+    cfglive::Repaint DropOperatingPoint(cfglive::MapKTracker& tracking);
     // The live tick: the OBD state lamps and the correctors of the two banks.
     void ShowCorrectors(const cfglive::ObdView& view);
 

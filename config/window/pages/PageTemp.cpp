@@ -195,7 +195,12 @@ void TPageTemp::showSensorParameters()
     DrawGridTemp->update();
 }
 
-int TPageTemp::liveSensorCount() const { return dm().DecodedLiveBlock().ReducerTemp; }
+std::optional<int> TPageTemp::liveSensorCount() const
+{
+    if (!Form().LiveTick.Current())
+        return std::nullopt;
+    return dm().DecodedLiveBlock().ReducerTemp;
+}
 
 // ---------------------------------------------------------------------------
 // Check boxes and the gas sensor
@@ -321,14 +326,17 @@ void TPageTemp::DrawGridTempDrawCell(int col, int row, const QRect& rect, int)
     QString s;
     const int pullUp = storedPullUp(dm());
     const bool live = row == LearningRow && SensorEditing && DrawGridTemp->hasFocus();
-    const int count = live ? liveSensorCount() : dm().GetEcuTempMotore(row - 1);
+    const std::optional<int> count = live ? liveSensorCount() : dm().GetEcuTempMotore(row - 1);
+    const QString missing = count ? QString() : Form().Message(cfglive::kTextNotAvailable);
     switch (col) {
     case kSensorColumnIndex: s = QString::number(row); break;
     case kSensorColumnTemperature:
         s = QString::number(RowTemperature(row, editorValue(EditDeltaT), editorValue(EditTMin)));
         break;
-    case kSensorColumnVolts: s = complib::FormatFixed(CountVolts(count), 5, 3, complib::DecimalSeparator()); break;
-    default: s = QString::number(CountOhm(count, pullUp)); break;
+    case kSensorColumnVolts:
+        s = count ? complib::FormatFixed(CountVolts(*count), 5, 3, complib::DecimalSeparator()) : missing;
+        break;
+    default: s = count ? QString::number(CountOhm(*count, pullUp)) : missing; break;
     }
     if (live && valueColumn(col)) {
         fill = plat::FromTColor(kLiveFill);
@@ -366,7 +374,11 @@ void TPageTemp::DrawGridTempKeyPress(int& key)
         return;
     }
     if (key == kSpace) {
-        dm().SetEcuTempMotore(LearningRow - 1, liveSensorCount());
+        // Only a count that came with this tick's frame is learnt.
+        const std::optional<int> count = liveSensorCount();
+        if (!count)
+            return;
+        dm().SetEcuTempMotore(LearningRow - 1, *count);
     } else {
         if (!valueColumn(DrawGridTemp->Col()) || DrawGridTemp->Row() != LearningRow)
             return;
@@ -410,7 +422,8 @@ void TPageTemp::EditGridTempCells()
     const int column = DrawGridTemp->Col() == kSensorColumnOhm ? kSensorColumnOhm : kSensorColumnVolts;
     const int pullUp = storedPullUp(dm());
     // The live reading.
-    double value = CountValue(column, liveSensorCount(), pullUp);
+    // The live reading, or the stored point while no frame comes.
+    double value = CountValue(column, liveSensorCount().value_or(dm().GetEcuTempMotore(LearningRow - 1)), pullUp);
     int mode = 0;
     TFormModificaMappa* dialog = Form().FormModificaMappa;
     dialog->EditReal(&value, &mode);

@@ -7,6 +7,8 @@
 #include "config/layout/ConfigWindowRules.h"
 #include "config/window/FormConfig.h"
 
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -78,6 +80,7 @@ private:
     void EditGridTempCells();
     // The editors and the table from the stored parameters.
     void showSensorParameters();
-    // The live count of the engine sensor.
-    int liveSensorCount() const;
+    // The live count of the engine sensor; none while the window's live tick
+    // brings no frame.
+    std::optional<int> liveSensorCount() const;
 };

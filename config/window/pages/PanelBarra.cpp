@@ -244,32 +244,40 @@ void TFormConfig::ImageCommutatoreClick()
 
 void TFormConfig::TimerDatiTimer()
 {
-    // The poll step with the timer stopped: the next tick comes 20 ms
-    // after this one's read.
-    TimerDati->stop();
-    DataModule().TimerIOTimer(this);
-    TimerDati->start();
-    // The frame's values; the second bank only when it arrived.
-    const dm::TLiveFrame frame = DataModule().DecodedLiveBlock();
-    dm::DecodeLiveValues(frame, DataModule().GetTimeBase(), dm::CarriesSecondBank(frame), LiveValues);
-    LiveRpm = LiveValues.Rpm;
-    LiveStatusFlags = LiveValues.StatusFlags;
-    showLiveBar();
+    // The poll step with the timer stopped: the next tick comes 20 ms after
+    // this one's read. A new frame's values; the second bank only when it
+    // arrived.
+    const dm::TReadingsTurn turn = LiveTick.Read(DataModule(), this, TimerDati, LiveValues);
+    const bool newFrame = dm::BroughtFrame(turn);
+    if (newFrame) {
+        LiveRpm = LiveValues.Rpm;
+        LiveStatusFlags = LiveValues.StatusFlags;
+    }
+    // Without a frame the readings show as missing once, until one comes.
+    if (newFrame || turn == dm::TReadingsTurn::WentStale)
+        showLiveBar();
     Page<TPageTemp>().ShowLiveReading();
     // What the status bits change: the fuel state, the cut-off and extra
     // injection pictures, the level lamps and the diagnosis lamp.
-    cfglive::LevelInput level;
-    level.level = LiveValues.Level;
-    level.thresholds = cfgrules::StoredThresholds(DataModule());
-    level.descending = DataModule().GetTipoSensoreBit7();
     bool& seen = hooks_.extraInjectionSeen ? *hooks_.extraInjectionSeen : ownExtraInjectionSeen_;
-    showBarChanges(cfglive::StepBar(LiveBarState, LiveValues.StatusFlags, LiveValues.StatusLow, level, seen));
+    if (newFrame) {
+        cfglive::LevelInput level;
+        level.level = LiveValues.Level;
+        level.thresholds = cfgrules::StoredThresholds(DataModule());
+        level.descending = DataModule().GetTipoSensoreBit7();
+        showBarChanges(cfglive::StepBar(LiveBarState, LiveValues.StatusFlags, LiveValues.StatusLow, level, seen));
+    } else {
+        showBarChanges(cfglive::StepBarWithoutFrame(LiveBarState, seen));
+    }
     if (LambdaRefreshPending) {
         DataModule().ApplyTipoDiLambdaDefaults();
         Page<TPageSensori>().ReloadLambdaReference();
         LambdaRefreshPending = false;
     }
-    trackActivePage();
+    if (newFrame)
+        trackActivePage();
+    else if (turn == dm::TReadingsTurn::WentStale)
+        dropOperatingPoints();
     showObdBlocks();
 }
 
@@ -287,6 +295,7 @@ void TFormConfig::showLiveBar()
     in.connected = Connected();
     in.separator = complib::DecimalSeparator();
     in.notAvailable = Message(cfglive::kTextNotAvailable);
+    in.current = LiveTick.Current();
     const cfglive::BarTexts t = cfglive::PresentBar(in);
 
     setText(LabGiri, t.giri);
@@ -311,6 +320,11 @@ void TFormConfig::showLiveBar()
     setText(LabTempMot, t.tempMot);
     setFill(LabTempMot, t.tempMotGrey ? kNotThereFill : kValueFill);
     setText(LabAdattaGas, t.adattaGas);
+    // The other readings turn grey only while no frame comes.
+    const std::uint32_t fill = t.allGrey ? kNotThereFill : kValueFill;
+    if (LabGiri->palette().color(QPalette::Window) != plat::FromTColor(fill))
+        for (QLabel* l : {LabGiri, LabApMot, LabApMotBenz, LabApMot2, LabApMot2Benz, LabPressione, LabTemp})
+            setFill(l, fill);
 }
 
 void TFormConfig::showBarChanges(const cfglive::BarChanges& c)
@@ -431,6 +445,16 @@ void TFormConfig::trackActivePage()
         tracked.OperatingPointX = EmissionTracking.dot.x();
         tracked.OperatingPointY = EmissionTracking.dot.y();
     }
+    repaintDirty(dirty);
+}
+
+void TFormConfig::dropOperatingPoints()
+{
+    cfglive::Repaint dirty = Page<TPageMappa>().DropOperatingPoint(MapKTracking);
+    const cfglive::Repaint emissions = Page<TPageEmissioni>().DropOperatingPoint(EmissionTracking);
+    dirty.insert(dirty.end(), emissions.begin(), emissions.end());
+    CorrectionGrids->Tracked.OperatingPointX = 0;
+    CorrectionGrids->Tracked.OperatingPointY = 0;
     repaintDirty(dirty);
 }
 

@@ -149,6 +149,18 @@ void Simulator::SetLiveFrameLength(int bytes)
     s_->frameLength = std::clamp(bytes, 0, 50);
 }
 
+void Simulator::SetLiveFrame(std::span<const std::uint8_t> bytes)
+{
+    Guard g(*s_);
+    if (bytes.empty()) {
+        s_->liveFrame.reset();
+        return;
+    }
+    std::array<std::uint8_t, 50> frame{};
+    std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), frame.size()), frame.begin());
+    s_->liveFrame = frame;
+}
+
 void Simulator::SetBlockReplyLength(int block, int bytes)
 {
     Guard g(*s_);

@@ -310,6 +310,8 @@ bool Simulator::ReadBlock(std::int32_t block, std::uint8_t* buffer, std::int32_t
     in.rpmAxis = lookup(0x3d);
     detail::buildLiveFrame(in, frame);
     detail::autocalFrame(s.autocal, s.profile, s.now(), frame);
+    if (s.liveFrame)
+        frame = *s.liveFrame;
     const int n = std::min(*length, std::min(s.frameLength, 50));
     std::copy(frame.begin(), frame.begin() + n, buffer);
     *length = n;

@@ -91,6 +91,7 @@ void Simulator::State::reset(const Profile& p)
     rebootActive = false;
     port = 0;
     frameLength = p.frameLength;
+    liveFrame.reset();
     blockReplyLength.clear();
     faults.clear();
     for (const auto& f : p.faults)

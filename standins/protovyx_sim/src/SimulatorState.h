@@ -78,6 +78,8 @@ struct Simulator::State {
     std::int32_t lastStatus = 0;
     std::int32_t linkOptions[3] = {0, 0, 0};
     int frameLength = 50;
+    // The live frame's bytes in place of the engine model's (SetLiveFrame).
+    std::optional<std::array<std::uint8_t, 50>> liveFrame;
     std::map<int, int> blockReplyLength; // block -> bytes at most
     plat::NotifyTarget* notify = nullptr;
     std::string caption;

@@ -96,6 +96,73 @@ TEST(LiveBar, ReadingsAndWhatIsNotThere)
     EXPECT_EQ(*t.apMot2Benz, "3.00");
 }
 
+TEST(LiveBar, WithoutACurrentFrameEveryReadingIsMissing)
+{
+    // The values the last frame left, a frame that is not current.
+    BarInput in = input();
+    in.live = {.Rpm = 2480, .StatusFlags = dm::LIVE_PROBE1_ACTIVE, .ReducerTempRaw = 80, .GasPressure = 179};
+    in.twoBanks = true;
+    in.current = false;
+    for (bool connected : {true, false}) {
+        in.connected = connected;
+        const BarTexts t = PresentBar(in);
+        for (const QString* text : {&t.giri, &t.apMot, &t.apMotBenz, &t.livello, &t.pressione, &t.pressioneColl,
+                                    &t.temp, &t.tempMot, &t.adattaGas})
+            EXPECT_EQ(*text, "n.d.") << "connected " << connected;
+        ASSERT_TRUE(t.apMot2 && t.apMot2Benz);
+        EXPECT_EQ(*t.apMot2Benz, "n.d.");
+        for (const ProbeLabel& l : t.lambda)
+            EXPECT_EQ(l, (ProbeLabel{"n.d.", kGrey, true})) << "as a probe that is not there";
+        EXPECT_TRUE(t.allGrey && t.pressioneCollGrey && t.tempMotGrey) << "connected " << connected;
+    }
+    in.current = true;
+    EXPECT_FALSE(PresentBar(in).allGrey);
+}
+
+TEST(LiveBar, TicksWithoutAFrameLightNothingAndTheNextFrameSetsEveryPicture)
+{
+    BarState s;
+    bool seen = false;
+    const LevelInput level{120, {100, 130, 160, 190}, false};
+    const std::int32_t running = kKeyOn | dm::LIVE_ON_GAS | dm::LIVE_CUTOFF | dm::LIVE_EXTRA_INJECTION;
+    StepBar(s, 0, 0, level, seen); // past the first tick's rule
+    StepBar(s, running, 0x01, level, seen);
+    ASSERT_TRUE(seen);
+
+    BarChanges c = StepBarWithoutFrame(s, seen);
+    EXPECT_FALSE(c.fuel);
+    EXPECT_FALSE(c.benzinaVisible);
+    EXPECT_EQ(c.cutoff, PicCutoffOff);
+    EXPECT_EQ(c.extraInjection, PicExtraInjSeen);
+    EXPECT_EQ(c.levelLamps, (std::array<bool, 5>{}));
+    EXPECT_EQ(StepBarWithoutFrame(s, false).extraInjection, PicExtraInjOff) << "none seen since the connect";
+
+    // The same bits as before the gap: every picture is set again.
+    c = StepBar(s, running, 0x01, level, seen);
+    ASSERT_TRUE(c.fuel);
+    EXPECT_EQ(c.fuel->text, kTextGas);
+    EXPECT_EQ(c.cutoff, PicCutoffOn);
+    EXPECT_EQ(c.extraInjection, PicExtraInjOn);
+    EXPECT_EQ(c.bar2, PicEmissionsDot);
+    EXPECT_TRUE(c.benzinaVisible);
+    EXPECT_EQ(c.levelLamps, (std::array<bool, 5>{false, true, false, false, false}));
+    // And from then on only what changes.
+    c = StepBar(s, running, 0x01, level, seen);
+    EXPECT_FALSE(c.fuel || c.cutoff || c.extraInjection || c.bar2);
+
+    // The diagnosis lamp keeps its rhythm through ticks with and without frames.
+    BarState lamp;
+    int due = 0;
+    for (int tick = 1; tick <= 40; ++tick) {
+        const BarChanges t = tick % 3 ? StepBar(lamp, 0, 0, {}, seen) : StepBarWithoutFrame(lamp, seen);
+        if (t.lampDue) {
+            ++due;
+            EXPECT_EQ(tick % kLampEveryTicks, 0) << tick;
+        }
+    }
+    EXPECT_EQ(due, 2);
+}
+
 TEST(LiveBar, FuelStates)
 {
     struct Case {

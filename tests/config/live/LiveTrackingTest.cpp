@@ -154,6 +154,32 @@ TEST(EmissionTrack, PlacedOnlyWhenTheRpmOrTheMapChanges)
     EXPECT_EQ(t.dot.y(), CellRect({40, 20}, 2, 4).bottom() + 1);
 }
 
+TEST(DropPoint, TheDotLeavesTheMapAndTheNextFrameBringsItBack)
+{
+    MapKTracker k = mapK();
+    TrackMapKPoint(k, 2100, 4, kView, points(kRpm), points(kTimes));
+    const QPoint old = k.dot;
+    EXPECT_EQ(DropMapKPoint(k, {10, 10}), (Repaint{Dirty::Area(Grid::MapK, DotArea(old, {10, 10}))}));
+    EXPECT_TRUE(k.dot.isNull());
+    EXPECT_TRUE(DropMapKPoint(k, {10, 10}).empty()) << "no dot left to repaint";
+    // The same point as before the gap is placed again at once.
+    EXPECT_FALSE(TrackMapKPoint(k, 2100, 4, kView, points(kRpm), points(kTimes)).empty());
+    EXPECT_EQ(k.dot, old);
+
+    MapTracker e;
+    e.columnBounds = RpmCellBounds(12, points(kRpm));
+    e.rowBounds = RealCellBounds(4, points({0.5, 0.75, 1.0, 1.25}), 0.5);
+    const auto track = [&e](std::uint32_t rpm, std::int32_t map) {
+        return TrackEmissionPoint(e, rpm, map, {40, 20}, {10, 10}, points(kRpm), points({0.5, 0.75, 1.0, 1.25}));
+    };
+    track(1000, 50);
+    const QPoint placed = e.dot;
+    EXPECT_EQ(DropEmissionPoint(e, {10, 10}), (Repaint{Dirty::Area(Grid::Emissioni, DotArea(placed, {10, 10}))}));
+    EXPECT_TRUE(e.dot.isNull());
+    EXPECT_FALSE(track(1000, 50).empty()) << "an unchanged point is placed again after the gap";
+    EXPECT_EQ(e.dot, placed);
+}
+
 TEST(TemperatureTrack, ColumnsByTheBreakpoints)
 {
     // Elements 1..8 fall from 80 to 10 degrees: column c shows element 9 - c.

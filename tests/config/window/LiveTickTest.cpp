@@ -14,6 +14,7 @@
 #include "config/window/pages/PageEmissioni.h"
 #include "config/window/pages/PageMappa.h"
 #include "config/window/pages/PageSensori.h"
+#include "plat/Colors.h"
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
@@ -238,6 +239,49 @@ TEST_F(LiveTickTest, TheEmissionsDotAndTheCorrectionColumns)
     EXPECT_EQ(w->CorrectionGrids->Tracked.PressDiffColumn, w->PressDiffTracking.column);
     EXPECT_GT(w->PressDiffTracking.column, 0);
     EXPECT_GT(w->TempRidTracking.column, 0);
+}
+
+TEST_F(LiveTickTest, WhileNoFrameComesTheBarShowsNothingAsCurrent)
+{
+    showPage(cfgwin::PageMappa);
+    tick();
+    tick();
+    DrawGridK* grid = w->Page<TPageMappa>().DrawGridK;
+    ASSERT_NE(grid->OperatingPointX, 0);
+    ASSERT_TRUE(w->LabelBenzina->isVisibleTo(w->PanelBarra));
+    const std::uint32_t rpm = w->LiveRpm;
+    const auto readings = [this] {
+        return std::vector<QLabel*>{w->LabGiri,          w->LabApMot,  w->LabApMotBenz, w->LabApMot2,
+                                    w->LabApMot2Benz,    w->LabLambda, w->LabLambda2,   w->LabPressione,
+                                    w->LabPressioneColl, w->LabTemp,   w->LabTempMot};
+    };
+    const QColor grey = plat::FromTColor(cfglive::kGrey);
+
+    // Every frame read fails while the reconnect works.
+    r.sim().AddFault({.op = protovyx::Op::ReadBlock, .code = 1, .times = -1});
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_FALSE(w->LiveTick.Current());
+    for (QLabel* l : readings()) {
+        EXPECT_EQ(l->text(), rig::text(91)) << l->objectName().toStdString();
+        EXPECT_EQ(l->palette().color(QPalette::Window), grey) << l->objectName().toStdString();
+    }
+    EXPECT_EQ(w->Page<TPageSensori>().LabLivello->text(), rig::text(91));
+    EXPECT_FALSE(w->LabelBenzina->isVisibleTo(w->PanelBarra));
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(w->StatusLamps.Level(i)->isVisibleTo(w->PanelBarra)) << i;
+    EXPECT_EQ(grid->OperatingPointX, 0) << "the operating point left the map";
+    EXPECT_EQ(w->LiveRpm, rpm) << "the last frame's values stay for the switch";
+    EXPECT_TRUE(w->TimerDati->isActive());
+
+    r.sim().ClearFaults();
+    tick();
+    EXPECT_TRUE(w->LiveTick.Current());
+    EXPECT_EQ(w->LabGiri->text(), QString::number(lastFrame().Rpm));
+    EXPECT_EQ(w->LabGiri->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(w->LabelBenzina->isVisibleTo(w->PanelBarra));
+    EXPECT_EQ(w->LabelBenzina->text(), rig::text(175));
+    EXPECT_NE(grid->OperatingPointX, 0) << "placed again by the first frame";
 }
 
 TEST_F(LiveTickTest, BoundsFollowTheBreakpoints)

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 constexpr int kParametri = 0x8a;
@@ -41,7 +43,15 @@ protected:
         });
     }
 
-    void live(std::uint8_t count) { r.dm().LiveBlock[12] = count; }
+    // A frame with the engine sensor's count, read by the window's tick.
+    void live(std::uint8_t count)
+    {
+        std::array<std::uint8_t, 50> frame{};
+        frame[12] = count;
+        r.sim().SetLiveFrame(frame);
+        w->TimerDatiTimer();
+        w->TimerDati->stop();
+    }
     static void type(TNumericEdit* e, const QString& text)
     {
         e->setFocus();
@@ -193,6 +203,27 @@ TEST_F(PageTemp, SpaceLearnsTheLiveCountPointByPoint)
     r.sim().ClearCalls();
     key(' ');
     EXPECT_TRUE(writes(kPoints).empty());
+}
+
+TEST_F(PageTemp, WhileNoFrameComesSpaceLearnsNothing)
+{
+    w->Page<TPageTemp>().ButtonNuoviParametriClick();
+    w->Page<TPageTemp>().DrawGridTemp->setFocus();
+    live(120);
+    // The frame reads fail from here on: the count of the last frame is no
+    // reading of now.
+    r.sim().AddFault({.op = protovyx::Op::ReadBlock, .times = -1});
+    w->TimerDatiTimer();
+    w->TimerDati->stop();
+    r.sim().ClearCalls();
+    key(' ');
+    EXPECT_TRUE(writes(kPoints).empty());
+    EXPECT_EQ(w->Page<TPageTemp>().LearningRow, 1);
+    r.sim().ClearFaults();
+    live(90);
+    key(' ');
+    EXPECT_EQ(ecu(kPoints)[0], 90);
+    EXPECT_EQ(w->Page<TPageTemp>().LearningRow, 2);
 }
 
 TEST_F(PageTemp, EnterTypesThePointInVoltsOrOhm)

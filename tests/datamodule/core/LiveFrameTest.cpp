@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -145,6 +146,35 @@ TEST(LiveValues, TemperatureCountsGoThroughTheSensorTables)
     EXPECT_EQ(v.GasTempRaw, 90);
     EXPECT_DOUBLE_EQ(v.ReducerTemp, static_cast<double>(dm::TempMotoreFromRaw(120)));
     EXPECT_DOUBLE_EQ(v.GasTemp, static_cast<double>(dm::TemperaturaGasFromRaw(90)));
+}
+
+TEST(LiveReadings, OnlyATickWithAFrameShowsThemAsCurrent)
+{
+    using T = dm::TReadingsTurn;
+    struct Case {
+        const char* name;
+        std::vector<bool> frames;
+        std::vector<T> turns;
+    };
+    const Case cases[] = {
+        {"a healthy link", {true, true, true}, {T::FirstFrame, T::StillCurrent, T::StillCurrent}},
+        // One missed tick is not let pass: it turns the readings at once.
+        {"one tick missed", {true, false, true}, {T::FirstFrame, T::WentStale, T::FrameBack}},
+        {"nothing from the start", {false, false, true}, {T::WentStale, T::StillStale, T::FrameBack}},
+        {"lost for good",
+         {true, true, false, false, false},
+         {T::FirstFrame, T::StillCurrent, T::WentStale, T::StillStale, T::StillStale}},
+    };
+    for (const Case& c : cases) {
+        dm::TLiveReadings readings;
+        EXPECT_FALSE(readings.Current()) << c.name << ": nothing came yet";
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            const T turn = readings.Step(c.frames[i]);
+            EXPECT_EQ(turn, c.turns[i]) << c.name << ", tick " << i;
+            EXPECT_EQ(dm::BroughtFrame(turn), c.frames[i]) << c.name << ", tick " << i;
+            EXPECT_EQ(readings.Current(), c.frames[i]) << c.name << ", tick " << i;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 #include <gmock/gmock.h>
+#include <optional>
 
 namespace {
 
@@ -182,6 +183,71 @@ TEST_F(PollStep, ReconnectGivesUpAfterFourSecondsWithOneErrorBox)
     r.dm().TimerIOTimer();
     EXPECT_EQ(ticks().size(), 1u);
     EXPECT_EQ(r.dm().PreviousPollItem, 1);
+}
+
+TEST(PollStepAnswer, WhetherTheStepBroughtANewLiveFrame)
+{
+    using protovyx::FaultSpec;
+    using protovyx::Op;
+    struct Case {
+        const char* name;
+        std::int32_t pollItem;
+        std::vector<FaultSpec> faults;
+        int frameLength;
+        bool connected;
+        bool newFrame;
+        std::size_t boxes;
+    };
+    const std::vector<FaultSpec> giveUp{{.op = Op::ReadBlock, .times = -1}, {.op = Op::Connect, .times = -1}};
+    const Case cases[] = {
+        {"a live read", 1, {}, 50, true, true, 0},
+        {"a short frame still is one", 1, {}, 19, true, true, 0},
+        {"an idle step", 0x14100, {}, 50, true, false, 0},
+        {"the link closed", 1, {}, 50, false, false, 0},
+        {"a read that delivered nothing", 1, {}, 0, true, false, 0},
+        {"the read again after the reconnect", 1, {{.op = Op::ReadBlock}}, 50, true, true, 0},
+        {"the read failing again after the reconnect", 1, {{.op = Op::ReadBlock, .times = 2}}, 50, true, false, 0},
+        {"a reconnect that gave up", 1, giveUp, 50, true, false, 1},
+        // The frame came; the link closes after it.
+        {"a status word failing after the frame", 1, {{.op = Op::ReadItem, .code = 0x2ac}}, 50, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        DataModuleRig r;
+        r.dm().LoadMessageTexts();
+        r.connectEcu();
+        r.dm().SetPollItem(1);
+        ASSERT_TRUE(r.dm().TimerIOTimer()) << c.name << ": the first frame";
+        const auto before = r.dm().LiveBlock;
+        r.clock.advance(5000); // the engine has moved on
+        r.dm().SetPollItem(c.pollItem);
+        r.sim().SetLiveFrameLength(c.frameLength);
+        for (const FaultSpec& f : c.faults)
+            r.sim().AddFault(f);
+        if (!c.connected)
+            r.sim().Disconnect();
+        EXPECT_EQ(r.dm().TimerIOTimer(), c.newFrame) << c.name;
+        EXPECT_EQ(r.prompts.shown().size(), c.boxes) << c.name;
+        if (!c.newFrame && c.pollItem == 1 && c.frameLength > 0) {
+            EXPECT_EQ(r.dm().LiveBlock, before) << c.name << ": the block still holds the older frame";
+        }
+    }
+}
+
+TEST_F(PollStep, AStepInsideTheBoxOfAnotherBringsNoFrame)
+{
+    r.sim().AddFault({.op = protovyx::Op::ReadBlock, .times = -1});
+    r.sim().AddFault({.op = protovyx::Op::Connect, .times = -1});
+    r.dm().SetPollItem(1);
+    std::optional<bool> inBox;
+    r.prompts.onAsk([&](const plat::PromptRequest&) {
+        r.sim().ClearFaults();
+        inBox = r.dm().TimerIOTimer();
+    });
+    EXPECT_FALSE(r.dm().TimerIOTimer());
+    ASSERT_TRUE(inBox.has_value());
+    EXPECT_FALSE(*inBox);
+    r.prompts.onAsk({});
+    EXPECT_TRUE(r.dm().TimerIOTimer()) << "after the box the step reads again";
 }
 
 TEST_F(PollStep, StatusWordFailures)

@@ -8,6 +8,7 @@
 #include "tests/support/rig/DataModuleRig.h"
 #include "tests/support/PlacementCheck.h"
 
+#include "plat/Colors.h"
 #include "plat/Desktop.h"
 #include "plat/PictureButton.h"
 #include "plat/ProgramFolder.h"
@@ -365,6 +366,60 @@ TEST_F(FormCalibraTarTest, RecordingWritesAndSavesTheAcquisition)
             << r.prompts.shown()[0].text.toStdString();
         EXPECT_TRUE(r.prompts.shown()[0].text.contains(folderInTheWay));
         EXPECT_EQ(dialogs.shown.size(), 4u);
+    }
+    plat::SetProgramFolder(QString());
+}
+
+TEST_F(FormCalibraTarTest, EveryFrameReadFailingShowsTheReadoutsAsMissingAndRecordsNothing)
+{
+    QTemporaryDir dir;
+    plat::SetProgramFolder(dir.path());
+    plat::testing::FakeFileDialogs dialogs;
+    plat::ScopedDesktop desktop({.fileDialogs = &dialogs});
+    {
+        r.clock.advance(70000); // warmed up: on gas
+        auto w = open(dir.path());
+        const auto tick = [&] {
+            r.clock.advance(20);
+            w->TimerBlinkTimer();
+        };
+        w->ImageRecClick();
+        tick();
+        tick();
+        ASSERT_TRUE(w->ReadingsCurrent());
+        ASSERT_TRUE(w->LabelBenzina->isVisibleTo(w.get()));
+        const QString rpm = w->LabGiri->text();
+        // The reconnect works, the frame read after it fails again: no box.
+        r.sim().AddFault({.op = protovyx::Op::ReadBlock, .times = -1});
+        for (int i = 0; i < 4; ++i)
+            tick();
+        EXPECT_FALSE(w->ReadingsCurrent());
+        EXPECT_TRUE(r.prompts.shown().empty());
+        for (QLabel* l : {w->LabGiri, w->LabGiriTara, w->LabApMot, w->LabApMotBenz, w->LabLambda, w->LabLambda2,
+                          w->LabPressione, w->LabPressioneColl, w->LabTemp, w->LabTempMot})
+            EXPECT_EQ(l->text(), rig::text(91)) << l->objectName().toStdString();
+        EXPECT_TRUE(w->LabPressioneColl->autoFillBackground());
+        EXPECT_TRUE(w->LabTempMot->autoFillBackground());
+        EXPECT_EQ(w->LabLambda->palette().color(QPalette::WindowText), plat::FromTColor(taratura::kDisabledProbe));
+        EXPECT_FALSE(w->LabelBenzina->isVisibleTo(w.get()));
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_FALSE(w->StatusLamps.Level(i)->isVisibleTo(w.get())) << i;
+
+        r.sim().ClearFaults();
+        tick();
+        EXPECT_TRUE(w->ReadingsCurrent());
+        EXPECT_EQ(w->LabGiri->text(), QString::number(w->Values().Rpm));
+        EXPECT_NE(w->LabGiri->text(), rpm) << "a frame of its own time";
+        EXPECT_FALSE(w->LabPressioneColl->autoFillBackground());
+        EXPECT_TRUE(w->LabelBenzina->isVisibleTo(w.get()));
+        EXPECT_EQ(w->LabelBenzina->text(), rig::text(175)) << "the fuel of this frame";
+
+        const QString target = dir.filePath(QStringLiteral("run.txt"));
+        dialogs.script(target);
+        w->ImageStopClick();
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().count("\r\n"), 1 + 3) << "the three frames that came";
     }
     plat::SetProgramFolder(QString());
 }

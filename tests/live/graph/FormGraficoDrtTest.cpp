@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <cmath>
+
 namespace {
 
 const QString kFixtures = QStringLiteral(QZ_GRAPH_FIXTURES);
@@ -207,6 +209,65 @@ TEST_F(FormGraficoDrtTest, RunTicksPlotTheLiveFrameAndRecordIt)
         EXPECT_EQ(read.Rows[i].TimeMs, 20 * (i + 1));
         EXPECT_EQ(read.Rows[i].Rpm, rpms[i]);
     }
+}
+
+TEST_F(FormGraficoDrtTest, TicksWithoutAFrameAddNoPointsAndRecordNoLines)
+{
+    auto w = open();
+    w->ImageRunStopClick();
+    tick(*w);
+    tick(*w);
+    EXPECT_TRUE(w->ReadingsCurrent());
+    EXPECT_FALSE(w->LabelNotCurrent->isVisibleTo(w.get()));
+
+    // Every frame read fails while the reconnect works: three ticks bring
+    // nothing, yet the time runs on.
+    r.sim().AddFault({.op = protovyx::Op::ReadBlock, .times = -1});
+    for (int i = 0; i < 3; ++i)
+        tick(*w);
+    EXPECT_EQ(counts(*w), (std::vector<qsizetype>{2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0}));
+    EXPECT_FALSE(w->ReadingsCurrent());
+    EXPECT_TRUE(w->LabelNotCurrent->isVisibleTo(w.get()));
+    EXPECT_EQ(w->LabelNotCurrent->text(), rig::text(720));
+    EXPECT_TRUE(w->Timer->isActive());
+    EXPECT_EQ(w->Elapsed(), 100u);
+
+    r.sim().ClearFaults();
+    tick(*w);
+    EXPECT_TRUE(w->ReadingsCurrent());
+    EXPECT_FALSE(w->LabelNotCurrent->isVisibleTo(w.get()));
+    EXPECT_EQ(w->Store().Rows(), 3u);
+    // No line joins the points on either side of the gap.
+    std::vector<QPointF> drawn;
+    w->Store().Decimate(0, 0, 30, 1000, drawn);
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_TRUE(std::isnan(drawn[2].y()));
+    EXPECT_DOUBLE_EQ(drawn[3].x(), 0.12);
+
+    w->ImageRunStopClick();
+    EXPECT_FALSE(w->LabelNotCurrent->isVisibleTo(w.get()));
+    const auto read = qz::live::ReadAcquisitionFile(w->Recorder().TempFileName());
+    ASSERT_TRUE(read.Ok());
+    ASSERT_EQ(read.Rows.size(), 3u);
+    EXPECT_EQ(read.Rows[1].TimeMs, 40);
+    EXPECT_EQ(read.Rows[2].TimeMs, 120) << "the time shows the gap";
+}
+
+TEST_F(FormGraficoDrtTest, ARunThatStartsWithoutFramesSaysSoAtOnce)
+{
+    auto w = open();
+    // The last run ended without frames; the next starts on a closed link.
+    w->ImageRunStopClick();
+    r.sim().AddFault({.op = protovyx::Op::ReadBlock, .times = -1});
+    tick(*w);
+    w->ImageRunStopClick();
+    EXPECT_FALSE(w->LabelNotCurrent->isVisibleTo(w.get())) << "stopped";
+    r.sim().Disconnect();
+    w->ImageRunStopClick();
+    tick(*w);
+    EXPECT_TRUE(w->LabelNotCurrent->isVisibleTo(w.get()));
+    EXPECT_EQ(w->Store().Rows(), 0u);
+    w->ImageRunStopClick();
 }
 
 TEST_F(FormGraficoDrtTest, TwoProbesPlotAndRecordTheSecondBank)

@@ -137,4 +137,44 @@ TEST(GraficoStore, GapsAndTimesOutOfOrder)
               (std::vector<QPointF>{{0, 1}, {1, 2}, {2, 3}, {1.5, 9}, {1.6, 4}, {3, 5}}));
 }
 
+TEST(GraficoStore, BrokenCurvesLeaveAGapThatNoLineCrosses)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Points at 0..3 s, nothing came until 8 s, then 8..9 s.
+    TSampleStore s;
+    s.BreakCurves(); // before any row: nothing to break
+    for (int t : {0, 1, 2, 3})
+        s.Append(t, all(t), grafico::kSeriesCount);
+    s.BreakCurves();
+    s.BreakCurves(); // twice is once
+    for (int t : {8, 9})
+        s.Append(t, all(t), grafico::kSeriesCount);
+    EXPECT_EQ(s.Rows(), 6u);
+    EXPECT_EQ(s.Count(0), 6u);
+
+    const auto same = [](const std::vector<QPointF>& a, const std::vector<QPointF>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].x() != b[i].x() || !(a[i].y() == b[i].y() || (std::isnan(a[i].y()) && std::isnan(b[i].y()))))
+                return false;
+        return true;
+    };
+    // Every point in a column of its own, the gap between 3 and 8.
+    EXPECT_TRUE(same(decimate(s, 0, 10, 100), {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {8, nan}, {8, 8}, {9, 9}}));
+    // The gap inside one column: that column's points on either side stay.
+    EXPECT_TRUE(same(decimate(s, 0, 10, 1), {{0, 0}, {3, 3}, {8, nan}, {8, 8}, {9, 9}}));
+    // A span inside the gap: the point before it, the break, the points after.
+    EXPECT_TRUE(same(decimate(s, 5, 10, 100), {{3, 3}, {8, nan}, {8, 8}, {9, 9}}));
+    // A span after the gap: no break shows.
+    EXPECT_TRUE(same(decimate(s, 8.5, 10, 100), {{8, 8}, {9, 9}}));
+    // A span before the gap: no break shows.
+    EXPECT_TRUE(same(decimate(s, 0, 2.5, 100), {{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+
+    s.Clear();
+    s.Append(0, all(1), grafico::kSeriesCount);
+    s.Append(1, all(2), grafico::kSeriesCount);
+    EXPECT_TRUE(same(decimate(s, 0, 2, 100), {{0, 1}, {1, 2}})) << "cleared with its breaks";
+}
+
 } // namespace

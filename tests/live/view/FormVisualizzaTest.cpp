@@ -8,6 +8,7 @@
 #include "tests/support/rig/DataModuleRig.h"
 #include "tests/support/PlacementCheck.h"
 
+#include "live/acquisition/AcquisitionReader.h"
 #include "live/acquisition/AcquisitionRecorder.h"
 #include "plat/PictureButton.h"
 #include "plat/ProgramFolder.h"
@@ -48,13 +49,18 @@ protected:
         return w;
     }
 
-    // A live block as the ECU would send it (the link stays closed, so the
-    // poll step leaves it alone).
-    void frame(std::uint8_t status, int length = 50)
+    // The live frame the ECU sends from now on: the status at byte 11, the
+    // other bytes given, the length that arrives.
+    void frame(std::uint8_t status, int length = 50, std::initializer_list<std::pair<int, std::uint8_t>> bytes = {})
     {
-        r.dm().LiveBlock.fill(0);
-        r.dm().LiveBlock[11] = status;
-        r.dm().LiveLength = length;
+        if (!r.sim().IsConnected())
+            r.connectEcu();
+        std::array<std::uint8_t, 50> f{};
+        f[11] = status;
+        for (auto [at, value] : bytes)
+            f[static_cast<std::size_t>(at)] = value;
+        r.sim().SetLiveFrame(f);
+        r.sim().SetLiveFrameLength(length);
     }
 
     static bool shown(const QWidget* w) { return !w->isHidden(); }
@@ -444,12 +450,10 @@ TEST_F(FormVisualizzaTest, PendingChangeOverBlinksTheGasLamp)
 TEST_F(FormVisualizzaTest, ShortFrameKeepsTheSecondBank)
 {
     auto w = open();
-    frame(0x80);
-    r.dm().LiveBlock[21] = 102;
+    frame(0x80, 50, {{21, 102}});
     w->TimerTimer();
     EXPECT_DOUBLE_EQ(w->Values().Lambda2, 2.0);
-    frame(0x80, 19);
-    r.dm().LiveBlock[21] = 51;
+    frame(0x80, 19, {{21, 51}});
     w->TimerTimer();
     EXPECT_DOUBLE_EQ(w->Values().Lambda2, 2.0);
 }
@@ -500,6 +504,82 @@ TEST_F(FormVisualizzaTest, SwitchPressWritesTheFlagSequenceOverNineHundredMs)
     EXPECT_EQ(stored[0] & (press | state), state);
 }
 
+TEST_F(FormVisualizzaTest, WhileNoFrameComesEveryReadingShowsAsMissingAndNothingIsRecorded)
+{
+    using qz::live::TGaugeDial;
+    r.clock.sleep(70000); // warmed up: on gas
+    r.dm().BuildTempMotoreTable(false);
+    r.dm().BuildTemperaturaGasTable(*r.dm().Item(0x86));
+    auto w = open();
+    const auto labels = [&w] {
+        return std::vector<QLabel*>{w->LabelGiri, w->LabTempRid, w->LabTempGas,   w->LabPressione,
+                                    w->LabMap,    w->LabTIniez,  w->LabTIniezBenz};
+    };
+    const auto expectMissing = [&](const char* when) {
+        EXPECT_FALSE(w->ReadingsCurrent()) << when;
+        for (QLabel* l : labels())
+            EXPECT_EQ(l->text(), rig::text(91)) << when << ": " << l->objectName().toStdString();
+        for (TGaugeDial d : {TGaugeDial::EngineSpeed, TGaugeDial::ReducerTemp, TGaugeDial::GasTemp})
+            EXPECT_FALSE(w->NeedleAt(d).has_value()) << when;
+        for (plat::Shape* bar : {w->ShapePressione, w->ShapeMap, w->ShapeInjGas, w->ShapeInjBenzina, w->ShapeLambda})
+            EXPECT_EQ(bar->width(), 0) << when << ": " << bar->objectName().toStdString();
+        EXPECT_TRUE(shown(w->ImageRidGray) && shown(w->ImageMapGray)) << when;
+        EXPECT_TRUE(shown(w->ImageGasOff) && shown(w->ImageBenzinaOff) && shown(w->ImageKeyOff)) << when;
+        EXPECT_FALSE(shown(w->ImageGasOn) || shown(w->ImageBenzinaOn) || shown(w->ImageKeyOn)) << when;
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_FALSE(shown(w->StatusLamps.Level(i))) << when << ": level lamp " << i;
+    };
+    const auto expectCurrent = [&](const char* when) {
+        EXPECT_TRUE(w->ReadingsCurrent()) << when;
+        EXPECT_EQ(w->LabelGiri->text(), QString::number(w->Values().Rpm / 10 * 10)) << when;
+        EXPECT_NE(w->LabTIniez->text(), rig::text(91)) << when;
+        EXPECT_EQ(w->NeedleAt(TGaugeDial::EngineSpeed), static_cast<int>(w->Values().Rpm)) << when;
+        EXPECT_GT(w->ShapeInjGas->width(), 0) << when;
+        EXPECT_FALSE(shown(w->ImageRidGray)) << when;
+        EXPECT_TRUE(shown(w->ImageGasOn) && shown(w->ImageKeyOn) && shown(w->ImageBenzinaOff)) << when;
+    };
+    const auto tick = [&] {
+        r.clock.advance(20);
+        w->TimerTimer();
+    };
+
+    // Opened on a closed link: missing from the first tick on.
+    tick();
+    expectMissing("opened on a closed link");
+    r.connectEcu();
+    tick();
+    expectCurrent("the first frame");
+
+    w->ImageRecClick();
+    r.sim().ClearCalls();
+    for (int i = 0; i < 3; ++i)
+        tick();
+    // The link is lost: the step finds it closed on every tick.
+    r.sim().LoseLink();
+    const std::uint32_t rpm = w->Values().Rpm;
+    for (int i = 0; i < 5; ++i)
+        tick();
+    expectMissing("the link lost");
+    EXPECT_EQ(w->Values().Rpm, rpm);
+    EXPECT_TRUE(w->Timer->isActive());
+    r.sim().RestoreLink();
+    r.sim().Connect();
+    for (int i = 0; i < 2; ++i)
+        tick();
+    expectCurrent("the link back");
+
+    std::size_t frames = 0;
+    for (const auto& c : r.callsOf("ReadBlock"))
+        frames += c.result ? 1 : 0;
+    ASSERT_EQ(frames, 5u);
+    dialogs.script(acquisition("gap.txt"));
+    w->ImageStopClick();
+    const auto read = qz::live::ReadAcquisitionFile(acquisition("gap.txt"));
+    ASSERT_TRUE(read.Ok());
+    ASSERT_EQ(read.Rows.size(), frames) << "one line a frame that came";
+    EXPECT_EQ(read.Rows[3].TimeMs - read.Rows[2].TimeMs, 120) << "the time shows the gap";
+}
+
 TEST_F(FormVisualizzaTest, RecordingIsSavedByNameOrDiscarded)
 {
     auto w = open();
@@ -511,9 +591,7 @@ TEST_F(FormVisualizzaTest, RecordingIsSavedByNameOrDiscarded)
     EXPECT_FALSE(w->ImageRec->isEnabled());
     const QString temp = w->Recorder().TempFileName();
     ASSERT_TRUE(QFile::exists(temp));
-    frame(0x80);
-    r.dm().LiveBlock[0] = 0xB0; // 2480 rpm
-    r.dm().LiveBlock[1] = 0x09;
+    frame(0x80, 50, {{0, 0xB0}, {1, 0x09}}); // 2480 rpm
     for (int i = 0; i < 3; ++i)
         w->TimerTimer();
 

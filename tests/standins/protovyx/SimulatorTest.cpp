@@ -464,6 +464,29 @@ Frame decode(const std::uint8_t* f)
 }
 } // namespace
 
+TEST(Simulator, AScriptedLiveFrameStandsInForTheEngineUntilCleared)
+{
+    Bench b("warmup=1");
+    const std::uint8_t scripted[] = {0xB0, 0x09, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80};
+    b.sim.SetLiveFrame(scripted);
+    b.sim.SetLiveFrameLength(19);
+    std::uint8_t buf[50];
+    std::fill(std::begin(buf), std::end(buf), 0xEE);
+    std::int32_t len = 50;
+    ASSERT_TRUE(b.sim.ReadBlock(1, buf, &len));
+    EXPECT_EQ(len, 19);
+    EXPECT_TRUE(std::equal(std::begin(scripted), std::end(scripted), buf));
+    EXPECT_TRUE(std::all_of(buf + sizeof scripted, buf + 19, [](std::uint8_t v) { return v == 0; }));
+
+    b.sim.SetLiveFrame({});
+    b.sim.SetLiveFrameLength(50);
+    b.clock.advance(5000);
+    len = 50;
+    ASSERT_TRUE(b.sim.ReadBlock(1, buf, &len));
+    EXPECT_GT(decode(buf).rpm, 0);
+    EXPECT_NE(decode(buf).rpm, 2480) << "the engine model again";
+}
+
 TEST(Simulator, EngineWarmsUpOnPetrolThenRunsOnGasFollowingTheKMap)
 {
     Bench b("warmup=60");

@@ -48,6 +48,35 @@ expect_refused() {
   [ -z "$why" ] || expect_line "$ERR" "$why"
 }
 
+# The data lines of an acquisition file (after its header and column line).
+data_lines() { tail -n +3 "$1" | tr -d '\r' | grep -c .; }
+# The live frames that reached the program: block 1 read with its bytes.
+frames_read() { count_lines "$CALLS" "${TAB}ReadBlock${TAB}0x1${TAB}[0-9]*${TAB}${TAB}[0-9a-f]{2}( [0-9a-f]{2})*${TAB}ok${TAB}0$"; }
+# How often the most frequent data line stands in the file, its time left
+# out: a frame frozen on the screen and recorded again and again shows here.
+most_repeated_line() { tail -n +3 "$1" | tr -d '\r' | grep . | cut -f2- | sort | uniq -c | sort -rn | awk 'NR == 1 { print $1 }'; }
+# A recording made while the link failed: no more lines than frames came,
+# no frame recorded twice over, and some recorded at all.
+expect_recorded_frames_only() {
+  local lines frames repeated
+  lines=$(data_lines "$1")
+  frames=$(frames_read)
+  repeated=$(most_repeated_line "$1")
+  echo "$(basename "$1"): $lines data lines, $frames frames read, the most repeated line $repeated times"
+  [ "$lines" -ge 1 ] || fail "no data line in $1"
+  [ "$lines" -le "$frames" ] || fail "$lines data lines from $frames frames read"
+  [ "${repeated:-0}" -le 3 ] || fail "one line recorded $repeated times"
+}
+# The graph, opened from the live view, loads the file without a box.
+expect_loads_in_graph() {
+  run_harness --profile "type=30" --run-ms 800 \
+    --keys "Right Right Return wait:300 click:LabelAcquisizioni click:ImageView wait:300 click:ImageLoadFile" --open "$1"
+  expect_rc 0
+  expect_line "$OUT" "^window: TFormGraficoDrt"
+  expect_line "$ERR" "^dialog${TAB}open${TAB}.*${TAB}$1$"
+  expect_no_line "$ERR" "^box${TAB}"
+}
+
 case "$SCENARIO" in
 graph_by_clicks)
   # The live view's "Acquisizioni", its SCOPE picture, then RUN in the graph
@@ -206,6 +235,52 @@ lost_link_answered_yes_forever)
   expect_rc 3
   expect_line "$ERR" "Riprovare\\?${TAB}Yes$"
   [ -s "$CALLS" ] || fail "no call log"
+  ;;
+
+live_view_recording_while_link_lost)
+  # The link lost a few seconds into a recording of the live view: one
+  # "errore 2" box, and the file holds only the frames that came before.
+  run_harness --profile "type=30;warmup=1;fail=ReadItem:-1:skip300:lose" --run-ms 300 --calls "$CALLS" \
+    --keys "Right Right Return click:LabelAcquisizioni click:ImageRec wait:8000 click:ImageStop" --save "$WORK/lost.txt"
+  expect_rc 0
+  [ "$(count_lines "$ERR" "^box${TAB}.*errore 2\.${TAB}Ok$")" = 1 ] || fail "not one errore 2 box"
+  expect_recorded_frames_only "$WORK/lost.txt"
+  expect_loads_in_graph "$WORK/lost.txt"
+  ;;
+
+live_view_recording_while_frames_fail)
+  # Every frame read failing while the reconnect works: no box, a reconnect
+  # on every tick, and a recording of only the 60 frames that came.
+  run_harness --profile "type=30;warmup=1;fail=ReadBlock:1:skip60:times100000" --run-ms 300 --calls "$CALLS" \
+    --keys "Right Right Return click:LabelAcquisizioni click:ImageRec wait:4000 click:ImageStop" \
+    --save "$WORK/failing.txt"
+  expect_rc 0
+  expect_no_line "$ERR" "^box${TAB}"
+  reconnects=$(count_lines "$CALLS" "${TAB}BeginReconnect${TAB}")
+  [ "$reconnects" -ge 50 ] || fail "only $reconnects reconnects"
+  [ "$(frames_read)" = 60 ] || fail "$(frames_read) frames read, expected 60"
+  expect_recorded_frames_only "$WORK/failing.txt"
+  expect_loads_in_graph "$WORK/failing.txt"
+  ;;
+
+graph_run_while_frames_fail)
+  # The graph's RUN through five seconds of failing frame reads: the saved
+  # recording holds the frames that came, with the gap in its times.
+  run_harness --profile "type=30;warmup=1;fail=ReadBlock:1:skip200:times300" --run-ms 300 --calls "$CALLS" \
+    --keys "Right Right Return wait:300 click:LabelAcquisizioni click:ImageView wait:300 click:ImageRunStop wait:12000 click:ImageRunStop click:ImageSaveFile" \
+    --save "$WORK/run.txt"
+  expect_rc 0
+  expect_recorded_frames_only "$WORK/run.txt"
+  gap=$(tail -n +3 "$WORK/run.txt" | tr -d '\r' | awk -F'\t' 'NR > 1 && $1 - t > g { g = $1 - t } { t = $1 } END { print g + 0 }')
+  [ "$gap" -ge 3000 ] || fail "the longest time between two lines is $gap ms"
+  expect_loads_in_graph "$WORK/run.txt"
+  ;;
+
+autocal_recording_while_frames_fail)
+  run_harness --window taratura --profile "type=30;warmup=1;fail=ReadBlock:1:skip60:times100000" --run-ms 300 \
+    --calls "$CALLS" --keys "click:ImageRec wait:4000 click:ImageStop" --save "$WORK/autocal.txt"
+  expect_rc 0
+  expect_recorded_frames_only "$WORK/autocal.txt"
   ;;
 
 cell_centres_by_double_click)

@@ -263,6 +263,10 @@ public:
     virtual void SetNeverReady(bool neverReady) = 0;
     virtual void SwapIdentity(std::span<const std::uint8_t, 20> identity) = 0;
     virtual void SetLiveFrameLength(int bytes) = 0;
+    // The live frame's bytes from now on (up to 50, the rest 0; the frame
+    // length still applies) in place of the engine model's; empty: the
+    // engine model again.
+    virtual void SetLiveFrame(std::span<const std::uint8_t> bytes) = 0;
     // How many bytes of block 8 or 9 the next replies carry, at most (-1:
     // the whole block, as at the start).
     virtual void SetBlockReplyLength(int block, int bytes) = 0;
@@ -360,6 +364,7 @@ public:
     void SetNeverReady(bool neverReady) override;
     void SwapIdentity(std::span<const std::uint8_t, 20> identity) override;
     void SetLiveFrameLength(int bytes) override;
+    void SetLiveFrame(std::span<const std::uint8_t> bytes) override;
     void SetBlockReplyLength(int block, int bytes) override;
     void SetCommandOverride(int command, std::optional<std::vector<std::uint8_t>> reply,
                             bool ok) override;
