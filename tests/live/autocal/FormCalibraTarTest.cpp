@@ -408,7 +408,7 @@ TEST_F(FormCalibraTarTest, EveryFrameReadFailingShowsTheReadoutsAsMissingAndReco
         r.sim().ClearFaults();
         tick();
         EXPECT_TRUE(w->ReadingsCurrent());
-        EXPECT_EQ(w->LabGiri->text(), QString::number(w->Values().Rpm));
+        EXPECT_EQ(w->LabGiri->text(), QString::number(w->Values().Rpm) + QStringLiteral(" rpm"));
         EXPECT_NE(w->LabGiri->text(), rpm) << "a frame of its own time";
         EXPECT_FALSE(w->LabPressioneColl->autoFillBackground());
         EXPECT_TRUE(w->LabelBenzina->isVisibleTo(w.get()));
