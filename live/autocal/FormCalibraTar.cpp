@@ -320,7 +320,11 @@ void TFormCalibraTar::TimerBlinkTimer()
         showNotCurrent();
     }
     checkDiagnostics();
-    if (AutoCalibrationState == Measuring || AutoCalibrationState == Running)
+    // The measuring step judges and measures on this tick's frame (speed,
+    // status, temperature, and the petrol time when the ECU answers none):
+    // a tick without a frame leaves it waiting for the next one. The ECU's
+    // own calibration is polled by command and goes on.
+    if (AutoCalibrationState == Running || (AutoCalibrationState == Measuring && dm::BroughtFrame(turn)))
         sequenceStep();
     inHandler_ = false;
 }

@@ -424,6 +424,51 @@ TEST_F(FormCalibraTarTest, EveryFrameReadFailingShowsTheReadoutsAsMissingAndReco
     plat::SetProgramFolder(QString());
 }
 
+class FormCalibraTarMeasuringTest : public FormCalibraTarTest {
+protected:
+    // CNG with injector type 25: Enter starts the measuring step.
+    FormCalibraTarMeasuringTest() : FormCalibraTarTest("type=30;fuel=cng;warmup=1;autocalpetrol=20;set=0x94:0,25") {}
+    // The measure commands (0x1B with the data byte 1) sent so far.
+    std::size_t measures()
+    {
+        std::size_t n = 0;
+        for (const auto& c : r.callsOf("SendCommand"))
+            n += c.code == 0x1B && !c.in.empty() && c.in[0] == 1;
+        return n;
+    }
+};
+
+TEST_F(FormCalibraTarMeasuringTest, TicksWithoutAFrameNeitherJudgeNorMeasure)
+{
+    ASSERT_TRUE(r.dm().SetFlag(1, true)); // the image on CNG, as the ECU is
+    r.clock.advance(5000);
+    auto w = open();
+    const auto tick = [&] {
+        r.clock.advance(20);
+        w->TimerBlinkTimer();
+    };
+    tick();
+    w->ImageInitClick();
+    ASSERT_EQ(w->AutoCalibrationState, taratura::Measuring);
+    tick();
+    ASSERT_GT(measures(), 0u) << "a tick with a frame measures";
+
+    // Every frame read fails while the reconnect works: the step waits, it
+    // neither ends on the last frame's values nor measures with them.
+    r.sim().AddFault({.op = protovyx::Op::ReadBlock, .times = -1});
+    const std::size_t before = measures();
+    for (int i = 0; i < 50; ++i)
+        tick();
+    EXPECT_FALSE(w->ReadingsCurrent());
+    EXPECT_EQ(measures(), before);
+    EXPECT_EQ(w->AutoCalibrationState, taratura::Measuring) << w->LabelOperazione->text().toStdString();
+
+    r.sim().ClearFaults();
+    tick();
+    EXPECT_TRUE(w->ReadingsCurrent());
+    EXPECT_GT(measures(), before) << "the next frame measures again";
+}
+
 TEST_F(FormCalibraTarTest, TopBarUnitsAndPicturesAndTheWindowFitsItsScaledControls)
 {
     auto w = open();
