@@ -1,5 +1,7 @@
 #include "MainRules.h"
 
+#include "product/constants/BuildConstants.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,7 +66,8 @@ QString VersionText(const QString& fileVersion)
 QString FirmwareLabel(const QString& text13, bool connected, const QString& separator, int major, int minor,
                       int ecuType, unsigned customerCode)
 {
-    if (!connected)
+    // An ECU in boot mode runs no application, so it has no version to show.
+    if (!connected || ecuType == qz::ECU_TYPE_BOOT)
         return text13 + QStringLiteral(" n.d.");
     QString s = text13 + separator + QString::number(major) + QLatin1Char('.') + QString::number(minor);
     if (ecuType == 50)

@@ -30,7 +30,8 @@ int SelectionAfterKey(int selected, int count, int qtKey);
 // text is empty or not even its first number reads.
 QString VersionText(const QString& fileVersion);
 
-// LabelVersioneFw. Not connected: text13 + " n.d."; connected: text13, then
+// LabelVersioneFw. Not connected, or an ECU in boot mode (no application,
+// so no version): text13 + " n.d."; connected: text13, then
 // separator (" " after a language change, ": " after the connection
 // event), major "." minor, " (VANT)" / " (ORSEL)" for types 50 / 79, and
 // " (Tolvi)" when the customer-code copy (item 0x233) is 2.

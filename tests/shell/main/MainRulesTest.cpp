@@ -67,6 +67,8 @@ TEST(FirmwareLabel, FormatsByStateTypeAndCustomer)
     EXPECT_EQ(FirmwareLabel(t, true, QStringLiteral(" "), 7, 12, 50, 1), QStringLiteral("FW 7.12 (VANT)"));
     EXPECT_EQ(FirmwareLabel(t, true, QStringLiteral(": "), 1, 0, 79, 2), QStringLiteral("FW: 1.0 (ORSEL) (Tolvi)"));
     EXPECT_EQ(FirmwareLabel(t, true, QStringLiteral(": "), 22, 0, 55, 2), QStringLiteral("FW: 22.0 (Tolvi)"));
+    // In boot mode the ECU reports 0.0: no version of an application it lacks.
+    EXPECT_EQ(FirmwareLabel(t, true, QStringLiteral(": "), 0, 0, 3, 0), QStringLiteral("FW n.d."));
 }
 
 TEST(EcuPicture, ByType)
