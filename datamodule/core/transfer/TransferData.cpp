@@ -480,7 +480,11 @@ bool TStreamDati::TransferData(std::uint32_t flags, const QString& fileName, std
         } catch (const TransferFailure& f) {
             error = f.text;
         } catch (const qz::files::TFileContainerError& e) {
-            error = e.Text();
+            // The user reads why a file could not be read or saved; the log
+            // keeps the file and the reason.
+            error = e.Message();
+            if (const QString line = e.LogLine(); !line.isEmpty())
+                plat::CurrentServices().log->write(line);
         }
 
         // One place for every failure: close without saving, then ask. A

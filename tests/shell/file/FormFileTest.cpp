@@ -324,10 +324,12 @@ TEST_F(FormFileTest, AFailedLoadWritesNothingToTheConnectedEcu)
         const auto names = r.callNames();
         EXPECT_EQ(std::count_if(names.begin(), names.end(), isWrite), 0) << "the old image reached the ECU";
         EXPECT_TRUE(r.callsOf("SendCommand").empty());
-        // The user is told, once a try.
+        // The user is told, once a try, and why.
         ASSERT_EQ(r.prompts.shown().size(), answers.size());
         for (const plat::PromptRequest& box : r.prompts.shown()) {
-            EXPECT_EQ(box.text, rig::text(301));
+            EXPECT_EQ(box.text, rig::text(301) + u'\n' + lpg(QStringLiteral("Rotto.zc4")) +
+                                    QStringLiteral(" is larger than the %1 bytes a file of this kind can be")
+                                        .arg(qz::files::kMaxInputFileSize));
             EXPECT_EQ(box.icon, plat::PromptIcon::Error);
         }
     }
@@ -515,7 +517,7 @@ TEST_F(FormFileTest, TheNewNameIsStoredOnlyOnceTheSaveSucceeded)
             if (fails) {
                 EXPECT_FALSE(QFileInfo::exists(file));
                 ASSERT_EQ(r.prompts.shown().size(), 1u);
-                EXPECT_EQ(r.prompts.shown()[0].text, rig::text(304));
+                EXPECT_TRUE(r.prompts.shown()[0].text.startsWith(rig::text(304) + u'\n'));
                 EXPECT_STREQ(r.dm().GetNomeConfigurazione(), "Vecchio");
                 EXPECT_STREQ(r.dm().DescrizAuto.data(), "Vecchio");
                 EXPECT_TRUE(r.dm().GetUfficiale());
