@@ -353,6 +353,11 @@ void TStreamDati::TransferWalk::Closing() const
         LoadClosing(date);
     if (read)
         ReadRule(Protocol()->ReadItem(0x21e, date));
+    // An image read from the ECU, or written into it, is that ECU's: a file
+    // saved of it names the ECU's firmware. Any other image keeps the
+    // version its file or set named.
+    if (online && (read || write))
+        TakeEcuVersion();
     if (save)
         SaveClosing();
     if (write)

@@ -368,11 +368,18 @@ void TStreamDati::TransferWalk::LoadClosing(std::int32_t* date) const
     d.ReadIniRow(std::span<char>(s.VersioneWindows), "Prt0002", section, 0);
 }
 
+void TStreamDati::TransferWalk::TakeEcuVersion() const
+{
+    SetText(s.VersioneFirmware, decimal(d.EcuInfo.FirmwareMajor) + '.' + decimal(d.EcuInfo.FirmwareMinor));
+}
+
+// The firmware version the image carries (its ECU's, or the one its file or
+// set named), the program's and the system's versions of today.
 void TStreamDati::TransferWalk::SaveClosing() const
 {
     const char* section = "Sez0000";
-    ResetVersionTexts();
-    SetText(s.VersioneFirmware, decimal(d.EcuInfo.FirmwareMajor) + '.' + decimal(d.EcuInfo.FirmwareMinor));
+    SetText(s.VersioneProgramma, kProgramDefault);
+    SetText(s.VersioneWindows, kWindowsDefault);
     char16_t version[20] = {};
     std::copy_n(u"xx.xx.xx.xxxx", 14, version);
     qz::GetExeFileVersion(version);
