@@ -234,20 +234,52 @@ TEST(FuzzSeeds, WholeSavedFilesFitTheInputLimit)
     }
 }
 
-// The seed corpus of the configuration-file fuzz targets: whole files the
-// program saved from the simulated ECU of a few types. Regenerate with
+// The seed corpora of the configuration-file fuzz targets: whole files the
+// program saved from the simulated ECU of a few types (corpus_config, the
+// seeds of the target that loads the image), and each of them split into
+// parts within the text target's input limit (4 KiB), every part a
+// configuration of its own: section Generale and some of the others
+// (corpus_configtext). Regenerate with
 //   QZ_WRITE_FUZZ_SEEDS=<folder> test_datamodule_transfer --gtest_filter=FuzzSeeds.Generate
-// where <folder> is tests/datamodule/files/fuzz/corpus_config.
+// where <folder> is tests/datamodule/files/fuzz.
 TEST(FuzzSeeds, Generate)
 {
     const QByteArray out = qgetenv("QZ_WRITE_FUZZ_SEEDS");
     if (out.isEmpty())
         GTEST_SKIP() << "QZ_WRITE_FUZZ_SEEDS not set";
+    constexpr qsizetype kTextInputLimit = 4096;
+    const QDir folder(QString::fromLocal8Bit(out));
     for (const char* type : kSeedTypes) {
         TransferRig r({.profile = std::string("type=") + type});
-        const QString name = QString::fromLocal8Bit(out) + QStringLiteral("/saved-type%1.zc4").arg(QLatin1String(type));
-        const QByteArray bytes = savedConfiguration(r, name);
+        const QString base = QStringLiteral("saved-type%1").arg(QLatin1String(type));
+        const QString whole = folder.filePath(QStringLiteral("corpus_config/") + base + QStringLiteral(".zc4"));
+        const QByteArray bytes = savedConfiguration(r, whole);
         ASSERT_TRUE(qz::files::CheckConfigurationFile(bytes, r.dm().FileKey()).Accepted());
+
+        const auto doc = qz::files::TIniDocument::Parse(*r.plainOf(whole));
+        const auto& sections = doc.Sections();
+        ASSERT_EQ(sections.front().name, QByteArray("Generale"));
+        const auto scrambled = [&](std::size_t from, std::size_t to) {
+            qz::files::TIniDocument part;
+            for (const auto& e : sections.front().entries)
+                part.SetValue(sections.front().name, e.key, e.value);
+            for (std::size_t i = from; i < to; ++i)
+                for (const auto& e : sections[i].entries)
+                    part.SetValue(sections[i].name, e.key, e.value);
+            return qz::files::ScrambleBytes(part.Serialize(), r.dm().FileKey());
+        };
+        int n = 0;
+        for (std::size_t from = 1; from < sections.size(); ++n) {
+            std::size_t to = from + 1;
+            while (to < sections.size() && scrambled(from, to + 1).size() <= kTextInputLimit)
+                ++to;
+            const QByteArray part = scrambled(from, to);
+            // A section larger than the limit goes alone (cut by the fuzzer).
+            ASSERT_TRUE(qz::files::CheckConfigurationFile(part, r.dm().FileKey()).Accepted());
+            ASSERT_TRUE(qz::files::SaveFileAtomically(
+                folder.filePath(QStringLiteral("corpus_configtext/%1-part%2.zc4").arg(base).arg(n + 1)), part));
+            from = to;
+        }
     }
 }
 
