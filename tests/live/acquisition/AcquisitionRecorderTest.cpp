@@ -62,6 +62,14 @@ protected:
     void TearDown() override { plat::SetProgramFolder({}); }
     QString folder() const { return dir_.path() + QLatin1String("/Acquisition"); }
     QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+    // 4000 ticks of 20 ms: several times what a small disk of 64 KiB holds.
+    void recordLong(TAcquisitionRecorder& r)
+    {
+        for (int i = 0; i < 4000; ++i) {
+            clock_.advance(20);
+            r.Append(ExampleSample());
+        }
+    }
 
     QTemporaryDir dir_;
     plat::testing::FakeClock clock_;
@@ -348,10 +356,7 @@ TEST_F(Recorder, FailedSavesKeepThePreviousFileSayWhyAndAreLogged)
 
         TAcquisitionRecorder r;
         ASSERT_TRUE(r.Start(1, kStamp).Ok());
-        for (int i = 0; i < 4000; ++i) {
-            clock_.advance(20);
-            r.Append(ExampleSample());
-        }
+        recordLong(r);
         ASSERT_TRUE(r.Stop().Ok());
         QStringList answers{chosen};
         QString shown;
@@ -422,10 +427,7 @@ TEST_F(Recorder, ASaveThatCannotCompleteKeepsThePreviousFileAndSaysWhy)
         // A recording several times the size of the small disk.
         TAcquisitionRecorder r;
         ASSERT_TRUE(r.Start(2, kStamp).Ok());
-        for (int i = 0; i < 4000; ++i) {
-            clock_.advance(20);
-            r.Append(ExampleSample());
-        }
+        recordLong(r);
         ASSERT_TRUE(r.Stop().Ok());
         const QByteArray recorded = readAll(r.TempFileName());
         ASSERT_GT(recorded.size(), 3 * 64 * 1024);
@@ -500,10 +502,7 @@ TEST_F(Recorder, AFailedSaveSaysTheSystemsReason)
                                                                      : this->folder());
         ASSERT_TRUE(r.Start(2, kStamp).Ok());
         // Several times what the small disk holds: it fills up part-way.
-        for (int i = 0; i < 4000; ++i) {
-            clock_.advance(20);
-            r.Append(ExampleSample());
-        }
+        recordLong(r);
         r.Stop();
         QString saveTo = target;
         switch (c.place) {

@@ -75,6 +75,19 @@ protected:
         ASSERT_EQ(d->result(), TFormFile::mrOk);
     }
 
+    // The plain text of the connected ECU's configuration as the dialog saves
+    // it; the file is removed again.
+    QByteArray savedPlainText()
+    {
+        r.connectEcu();
+        EXPECT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));
+        save(QStringLiteral("Punto"));
+        const QByteArray plain = qz::files::DescrambleBytes(contents(lpg(QStringLiteral("Punto.zc4"))),
+                                                            r.dm().FileKey(), qz::files::TScrambledSource::File);
+        QFile::remove(lpg(QStringLiteral("Punto.zc4")));
+        return plain;
+    }
+
     // Element index of an item in the simulated ECU; -1 when there is none.
     std::int32_t ecuValue(int item, int index)
     {
@@ -341,14 +354,9 @@ TEST_F(FormFileTest, LongNamesOpenByTheirWholeName)
 // their 8-bit form, which is no missing value either.
 TEST_F(FormFileTest, KeysAFileMayLackAreNoMissingValues)
 {
-    r.connectEcu();
-    ASSERT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));
-    save(QStringLiteral("Punto"));
+    const QByteArray plain = savedPlainText();
     const QByteArray key = r.dm().FileKey();
-    const QByteArray plain =
-        qz::files::DescrambleBytes(contents(lpg(QStringLiteral("Punto.zc4"))), key, qz::files::TScrambledSource::File);
     ASSERT_TRUE(plain.contains("\nUfficiale=0\r\n"));
-    QFile::remove(lpg(QStringLiteral("Punto.zc4")));
     QByteArray byteForm = rig::WithValue(plain, "PressioneDifferenziale", "CoeffPressDiffByte", std::nullopt);
     for (int i = 0; i < 15; ++i)
         byteForm = rig::WithValue(byteForm, "PressioneDifferenziale", "CoeffPressDiff" + QByteArray::number(i),
@@ -497,13 +505,8 @@ TEST_F(FormFileTest, DamagedOrForeignFilesNeverReachTheEcu)
 // default), and nothing reaches the ECU on No; offline the defaults stay.
 TEST_F(FormFileTest, DamagedValuesAreAskedAboutBeforeAnythingIsWritten)
 {
-    r.connectEcu();
-    ASSERT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));
-    save(QStringLiteral("Punto"));
+    const QByteArray plain = savedPlainText();
     const QByteArray key = r.dm().FileKey();
-    const QByteArray plain =
-        qz::files::DescrambleBytes(contents(lpg(QStringLiteral("Punto.zc4"))), key, qz::files::TScrambledSource::File);
-    QFile::remove(lpg(QStringLiteral("Punto.zc4")));
     const auto open = [&](const QByteArray& text, const std::vector<int>& answers) {
         r.connectEcu();
         EXPECT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));

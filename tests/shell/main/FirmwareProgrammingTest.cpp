@@ -143,6 +143,20 @@ public:
 
 QString coded(const QString& body, const QString& code) { return body + QStringLiteral("\n(ERR.CODE: ") + code + ")"; }
 
+// The lines of the good image, without their line ends: three S0 records,
+// 16 data records (lines 4 to 19), the count and the end record.
+std::vector<std::string> goodImageLines()
+{
+    std::vector<std::string> lines;
+    const std::string text = fw::WriteFirmwareImage(goodSpec());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto end = text.find("\r\n", pos);
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
 } // namespace
 
 TEST(FirmwareProgramming, DownloadsReconnectsAndWritesTheConfigurationBack)
@@ -327,15 +341,7 @@ TEST(FirmwareProgramming, ADamagedImageIsNeverSent)
 
 TEST(FirmwareProgramming, AnImageThatIsNotWholeIsRefusedBeforeAnyByteIsSent)
 {
-    // The image's lines: three S0 records, 16 data records (lines 4 to 19),
-    // the count and the end record.
-    std::vector<std::string> lines;
-    const std::string text = fw::WriteFirmwareImage(goodSpec());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto end = text.find("\r\n", pos);
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end + 2;
-    }
+    const std::vector<std::string> lines = goodImageLines();
     auto join = [](const std::vector<std::string>& l, const char* eol) {
         std::string out;
         for (const auto& one : l)
@@ -382,15 +388,7 @@ TEST(FirmwareProgramming, AnImageThatIsNotWholeIsRefusedBeforeAnyByteIsSent)
 // is sent, and the log names the file and says what is wrong where.
 TEST(FirmwareProgramming, EveryRefusedFormIsLoggedWithItsReason)
 {
-    // The image's lines: three S0 records, 16 data records (lines 4 to 19),
-    // the count and the end record.
-    std::vector<std::string> lines;
-    const std::string text = fw::WriteFirmwareImage(goodSpec());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto end = text.find("\r\n", pos);
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end + 2;
-    }
+    const std::vector<std::string> lines = goodImageLines();
     const auto edited = [&](std::size_t line, const std::function<void(std::string&)>& edit) {
         std::vector<std::string> l = lines;
         edit(l[line - 1]);

@@ -39,6 +39,16 @@ expect_rc() { [ "$rc" = "$1" ] || fail "exit status $rc, expected $1"; }
 expect_line() { grep -Eq -- "$2" "$1" || fail "$(basename "$1") has no line matching: $2"; }
 expect_no_line() { ! grep -Eq -- "$2" "$1" || fail "$(basename "$1") has a line matching: $2"; }
 count_lines() { grep -Ec -- "$2" "$1"; }
+# A copy of the program folder in $folder, with a configuration saved through
+# the program's own dialog as the file given below it (its make folder made
+# first).
+program_with_saved_configuration() {
+  folder=$WORK/program
+  cp -r "$APP" "$folder"
+  mkdir -p "$(dirname "$folder/$1")"
+  run_harness --program-folder "$folder" --profile "type=30" --run-ms 500 --keys "click:ImageSalva" --save "$folder/$1"
+  expect_rc 0
+}
 
 case "$SCENARIO" in
 graph_by_clicks)
@@ -145,12 +155,7 @@ config_file_long_names)
   # A configuration saved through the dialog, then copies of it under base
   # names of 29, 60 and 120 characters, as files that arrive by e-mail: each
   # is listed, chosen and written into the ECU by its whole name.
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
-  mkdir -p "$folder/ConfigLPG/MAIL"
-  run_harness --program-folder "$folder" --profile "type=30" --run-ms 500 \
-    --keys "click:ImageSalva" --save "$folder/ConfigLPG/MAIL/Golf.zc4"
-  expect_rc 0
+  program_with_saved_configuration ConfigLPG/MAIL/Golf.zc4
   for length in 29 60 120; do
     name=$(printf 'Golf-1.6-GPL-%0*d' $((length - 13)) 0)
     mkdir -p "$folder/ConfigLPG/MAIL$length"
@@ -193,12 +198,7 @@ config_save_on_a_full_disk)
 config_file_without_ufficiale)
   # A configuration file without the key "Ufficiale" is an official one: it
   # is written into the ECU with no question, the mark set.
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
-  mkdir -p "$folder/ConfigLPG/DEMO"
-  run_harness --program-folder "$folder" --profile "type=30" --run-ms 500 \
-    --keys "click:ImageSalva" --save "$folder/ConfigLPG/DEMO/Saved.zc4"
-  expect_rc 0
+  program_with_saved_configuration ConfigLPG/DEMO/Saved.zc4
   "$VYXFILE" descramble "$folder/ConfigLPG/DEMO/Saved.zc4" "$WORK/saved.ini" || fail "cannot descramble"
   grep -q "^Ufficiale=" "$WORK/saved.ini" || fail "unexpected file"
   grep -v "^Ufficiale=" "$WORK/saved.ini" >"$WORK/official.ini"
@@ -248,12 +248,7 @@ damaged_configuration_values)
   # A configuration file with a value that is no number and one its item
   # cannot hold, opened while connected and answered with the defaults:
   # the damaged-values question, and nothing written into the ECU.
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
-  mkdir -p "$folder/ConfigLPG/DEMO"
-  run_harness --program-folder "$folder" --profile "type=30" --run-ms 500 \
-    --keys "click:ImageSalva" --save "$folder/ConfigLPG/DEMO/Good.zc4"
-  expect_rc 0
+  program_with_saved_configuration ConfigLPG/DEMO/Good.zc4
   "$VYXFILE" descramble "$folder/ConfigLPG/DEMO/Good.zc4" "$WORK/good.ini" || fail "cannot descramble"
   grep -q "^RifLambda=" "$WORK/good.ini" && grep -q "^MappaK0_0=" "$WORK/good.ini" || fail "unexpected file"
   sed -e 's/^RifLambda=.*/RifLambda=abc/' -e 's/^MappaK0_0=.*/MappaK0_0=300/' "$WORK/good.ini" >"$WORK/bad.ini"
