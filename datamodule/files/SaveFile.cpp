@@ -22,47 +22,8 @@
 namespace qz::files {
 
 namespace {
-
-// ---- the test seam ------------------------------------------------------------
-std::atomic<const TSaveFaults*> g_faults{nullptr};
-std::atomic<int> g_writes{0};
-std::atomic<int> g_renameError{0};
-
-QString systemText(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
-
-QString failure(const char* what, const QString& name, int error)
-{
-    return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), name, systemText(error));
-}
-
-bool failed(QString* error, const QString& why)
-{
-    if (error)
-        *error = why;
-    return false;
-}
-
-bool failed(QString* error, int* errorNumber, const QString& why, int number)
-{
-    if (errorNumber)
-        *errorNumber = number;
-    return failed(error, why);
-}
-
-// False, with the reason and its error number, when fileName can be no file
-// to save.
-bool saveableName(const QString& fileName, QString* error, int* errorNumber)
-{
-    if (fileName.isEmpty())
-        return failed(error, errorNumber, QStringLiteral("no file name"), ENOENT);
-    if (QFileInfo(fileName).isDir())
-        return failed(error, errorNumber, failure("cannot replace", fileName, EISDIR), EISDIR);
-    return true;
-}
-
+// The system's words for an error number.
+QString systemText(int error);
 } // namespace
 
 TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize)
@@ -114,6 +75,50 @@ TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize)
     result.data = std::move(data);
     return result;
 }
+
+namespace {
+
+// ---- the test seam ------------------------------------------------------------
+std::atomic<const TSaveFaults*> g_faults{nullptr};
+std::atomic<int> g_writes{0};
+std::atomic<int> g_renameError{0};
+
+QString systemText(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+QString failure(const char* what, const QString& name, int error)
+{
+    return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), name, systemText(error));
+}
+
+bool failed(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool failed(QString* error, int* errorNumber, const QString& why, int number)
+{
+    if (errorNumber)
+        *errorNumber = number;
+    return failed(error, why);
+}
+
+// False, with the reason and its error number, when fileName can be no file
+// to save.
+bool saveableName(const QString& fileName, QString* error, int* errorNumber)
+{
+    if (fileName.isEmpty())
+        return failed(error, errorNumber, QStringLiteral("no file name"), ENOENT);
+    if (QFileInfo(fileName).isDir())
+        return failed(error, errorNumber, failure("cannot replace", fileName, EISDIR), EISDIR);
+    return true;
+}
+
+} // namespace
 
 TScopedSaveFaults::TScopedSaveFaults(const TSaveFaults& faults)
 {
