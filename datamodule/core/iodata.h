@@ -223,6 +223,9 @@ public:
     bool ReadIniInteger(std::int32_t& dest, QAnyStringView key, QAnyStringView section,
                         const std::function<bool(std::int32_t)>& fits = {}) const;
     bool ReadIniBool(std::uint8_t& dest, QAnyStringView key, QAnyStringView section) const;
+    // A key whose absence the file format allows and gives a meaning: a
+    // missing one is not counted as a missing value.
+    bool ReadOptionalIniBool(std::uint8_t& dest, QAnyStringView key, QAnyStringView section) const;
     bool ReadIniRow(std::span<char> dest, QAnyStringView key, QAnyStringView section, int maxLength) const;
     void WriteIniByte(std::uint8_t value, QAnyStringView key, QAnyStringView section);
     void WriteIniInteger(std::int32_t value, QAnyStringView key, QAnyStringView section);

@@ -8,6 +8,8 @@
 
 #include "product/constants/BuildConstants.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,9 +79,28 @@ QString DefaultContainerText(int number)
     }
 }
 
-TFileContainerError::TFileContainerError(int number, QString text)
-    : number_(number), text_(std::move(text)), utf8_(text_.toUtf8())
+TFileContainerError::TFileContainerError(int number, QString text, QString file, QString reason, TReasonShown shown)
+    : number_(number), text_(std::move(text)), file_(std::move(file)), reason_(std::move(reason)), shown_(shown),
+      utf8_(Message().toUtf8())
 {
+}
+
+QString TFileContainerError::Message() const
+{
+    if (reason_.isEmpty() || shown_ == TReasonShown::No)
+        return text_;
+    return text_ + u'\n' + reason_;
+}
+
+QString TFileContainerError::LogLine() const
+{
+    if (reason_.isEmpty())
+        return {};
+    if (number_ == kTextSaveFailed)
+        return QStringLiteral("file \"%1\" not saved: %2").arg(QDir::toNativeSeparators(file_), reason_);
+    const char* what = shown_ == TReasonShown::No ? "refused" : "not read";
+    return QStringLiteral("configuration file \"%1\" %2: %3")
+        .arg(QDir::toNativeSeparators(file_), QLatin1String(what), reason_);
 }
 
 std::optional<QByteArray> ReadDefaultSetResource(int number)
@@ -104,12 +125,12 @@ bool TConfigContainer::SetFileKey(QByteArrayView key)
     return true;
 }
 
-void TConfigContainer::fail(int number) const
+void TConfigContainer::fail(int number, const QString& file, const QString& reason, TReasonShown shown) const
 {
     QString text = texts_ ? texts_(number) : QString();
     if (text.isEmpty())
         text = DefaultContainerText(number);
-    throw TFileContainerError(number, text);
+    throw TFileContainerError(number, text, file, reason, shown);
 }
 
 void TConfigContainer::open(TIniDocument doc)
@@ -130,11 +151,11 @@ void TConfigContainer::OpenFileContainer(bool read)
     }
     const TReadResult file = files_ ? files_(fileName_) : ReadWholeFile(fileName_);
     if (!file.Ok())
-        fail(kTextFileUnreadable);
+        fail(kTextFileUnreadable, fileName_, file.reason);
     // A damaged or foreign file is refused before anything is read from it.
     TIniDocument doc;
-    if (!CheckConfigurationFile(file.data, fileKey_, &doc).Accepted())
-        fail(kTextFileUnreadable);
+    if (const TConfigCheck check = CheckConfigurationFile(file.data, fileKey_, &doc); !check.Accepted())
+        fail(kTextFileUnreadable, fileName_, QString::fromUtf8(check.reason), TReasonShown::No);
     open(std::move(doc));
 }
 
@@ -144,10 +165,11 @@ void TConfigContainer::CloseFileContainer(bool discard)
         return;
     if (!discard) {
         const QByteArray scrambled = ScrambleBytes(doc_->Serialize(), fileKey_);
-        const bool saved = !scrambled.isEmpty() && SaveFileAtomically(fileName_, scrambled);
+        QString why = QStringLiteral("the text cannot be scrambled with the file key");
+        const bool saved = !scrambled.isEmpty() && SaveFileAtomically(fileName_, scrambled, &why);
         if (!saved) {
             doc_.reset();
-            fail(kTextSaveFailed);
+            fail(kTextSaveFailed, fileName_, why);
         }
     }
     doc_.reset();
@@ -183,8 +205,9 @@ void TConfigContainer::OpenResourceContainer2(int number)
 
 void TConfigContainer::SaveHexScript(const THexScript& script, const QString& fileName) const
 {
-    if (!script.Save(fileName))
-        fail(kTextSaveFailed);
+    QString why;
+    if (!script.Save(fileName, HexScriptKey(), &why))
+        fail(kTextSaveFailed, fileName, why);
 }
 
 bool TConfigContainer::KeySet::insert(int number)
@@ -223,22 +246,22 @@ int TConfigContainer::keyNumber(QByteArrayView section, QByteArrayView key) cons
     return static_cast<int>(keyNames_.size() - 1);
 }
 
-std::optional<QByteArray> TConfigContainer::value(QAnyStringView key, QAnyStringView section) const
+std::optional<QByteArray> TConfigContainer::value(QAnyStringView key, QAnyStringView section, bool absenceAllowed) const
 {
     if (!doc_)
         return std::nullopt;
     const NameBytes s(section);
     const NameBytes k(key);
     std::optional<QByteArray> v = doc_->Value(s.view(), k.view());
-    if (!v)
+    if (!v && !absenceAllowed)
         missing_.insert(keyNumber(s.view(), k.view()));
     return v;
 }
 
 std::optional<std::int32_t> TConfigContainer::integer(QAnyStringView key, QAnyStringView section,
-                                                      const TValueCheck& fits) const
+                                                      const TValueCheck& fits, bool absenceAllowed) const
 {
-    const auto v = value(key, section);
+    const auto v = value(key, section, absenceAllowed);
     if (!v)
         return std::nullopt;
     const std::optional<std::int32_t> n = IniTextToInteger(*v);
@@ -265,6 +288,15 @@ bool TConfigContainer::ReadIniInteger(std::int32_t& dest, QAnyStringView key, QA
 bool TConfigContainer::ReadIniBool(std::uint8_t& dest, QAnyStringView key, QAnyStringView section) const
 {
     const std::optional<std::int32_t> n = integer(key, section, {});
+    if (!n)
+        return false;
+    dest = *n != 0 ? 1 : 0;
+    return true;
+}
+
+bool TConfigContainer::ReadOptionalIniBool(std::uint8_t& dest, QAnyStringView key, QAnyStringView section) const
+{
+    const std::optional<std::int32_t> n = integer(key, section, {}, true);
     if (!n)
         return false;
     dest = *n != 0 ? 1 : 0;

@@ -9,7 +9,8 @@
 // and so does a close while none is. A failed open leaves nothing open. The
 // errors are TFileContainerError exceptions carrying the text of string 301
 // (file cannot be read), 302 (built-in set cannot be read) or 304 (file cannot
-// be saved); a failed save leaves the previous file as it was.
+// be saved) and, where there is one, the reason; a failed save leaves the
+// previous file as it was.
 #include "IniDocument.h"
 #include "SaveFile.h"
 
@@ -36,16 +37,34 @@ inline constexpr int kTextSaveFailed = 304;
 // The program's own (Italian) text of those numbers; empty for any other.
 QString DefaultContainerText(int number);
 
+// How the reason of a container error reaches the user.
+enum class TReasonShown {
+    No,  // the log only: what the check of a damaged or foreign file found
+    Yes, // the message too: the system's reason (no space left, read-only, ...)
+};
+
 class TFileContainerError : public std::exception {
 public:
-    TFileContainerError(int number, QString text);
+    // file: the file that could not be read or saved; reason: why, for the
+    // log and, when shown, for the message.
+    TFileContainerError(int number, QString text, QString file = {}, QString reason = {},
+                        TReasonShown shown = TReasonShown::Yes);
     int Number() const { return number_; }
     const QString& Text() const { return text_; }
+    const QString& File() const { return file_; }
+    const QString& Reason() const { return reason_; }
+    // The text, and the reason on a line of its own when it is shown.
+    QString Message() const;
+    // The file and the reason for the log; empty without a reason.
+    QString LogLine() const;
     const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
     int number_;
     QString text_;
+    QString file_;
+    QString reason_;
+    TReasonShown shown_;
     QByteArray utf8_;
 };
 
@@ -90,11 +109,13 @@ public:
     const QByteArray& FileKey() const { return fileKey_; }
 
     // Read: the descrambled configuration file; otherwise an empty text that
-    // the writers fill. Throws 301 when the file cannot be read or is not a
-    // whole configuration of this system (ConfigCheck.h).
+    // the writers fill. Throws 301 when the file cannot be read (with the
+    // system's reason) or is not a whole configuration of this system (with
+    // what the check found, for the log; ConfigCheck.h).
     void OpenFileContainer(bool read);
     // Unless discard: scrambles the text into the configuration file (throws
-    // 304 when that fails; the container is closed all the same). Closes.
+    // 304 with the system's reason when that fails; the container is closed
+    // all the same). Closes.
     void CloseFileContainer(bool discard);
     // Closes without saving.
     void DeleteTempFile();
@@ -119,8 +140,8 @@ public:
 
     // The end of a script export: scrambles the script under the script key
     // (the file key is neither used nor changed) and replaces fileName with
-    // it. Throws 304 when the file cannot be saved; the previous file then
-    // stays as it was.
+    // it. Throws 304 with the system's reason when the file cannot be saved;
+    // the previous file then stays as it was.
     void SaveHexScript(const THexScript& script, const QString& fileName) const;
 
     // Readers: false, with the destination unchanged, when no container is
@@ -133,6 +154,10 @@ public:
     // 1 when the value reads as a non-zero integer, else 0; a value that is
     // no integer is damaged, as above.
     bool ReadIniBool(std::uint8_t& dest, QAnyStringView key, QAnyStringView section) const;
+    // The same for a key whose absence the file format allows and gives a
+    // meaning (a file without "Ufficiale" is an official one): a missing key
+    // is not counted.
+    bool ReadOptionalIniBool(std::uint8_t& dest, QAnyStringView key, QAnyStringView section) const;
     // The text value; with a maximum length N other than 0 at most N-1
     // characters (N counts the terminating zero of the field), else the
     // whole text.
@@ -154,11 +179,16 @@ public:
     void WriteIniString(QByteArrayView text, QAnyStringView key, QAnyStringView section);
 
 private:
-    std::optional<QByteArray> value(QAnyStringView key, QAnyStringView section) const;
+    // The key's value; none without the key, which is counted as missing
+    // unless its absence is allowed.
+    std::optional<QByteArray> value(QAnyStringView key, QAnyStringView section, bool absenceAllowed = false) const;
     // The key's value as an integer; none (counted as damaged) when it is no
-    // integer or fits refuses it, none (counted as missing) without the key.
-    std::optional<std::int32_t> integer(QAnyStringView key, QAnyStringView section, const TValueCheck& fits) const;
-    [[noreturn]] void fail(int number) const;
+    // integer or fits refuses it, none (counted as missing unless allowed)
+    // without the key.
+    std::optional<std::int32_t> integer(QAnyStringView key, QAnyStringView section, const TValueCheck& fits,
+                                        bool absenceAllowed = false) const;
+    [[noreturn]] void fail(int number, const QString& file = {}, const QString& reason = {},
+                           TReasonShown shown = TReasonShown::Yes) const;
     // Makes doc the open text; the count of missing keys starts again.
     void open(TIniDocument doc);
 

@@ -83,11 +83,14 @@ QByteArray ScriptHex(std::uint32_t value)
     return out;
 }
 
-bool THexScript::Save(const QString& fileName, QByteArrayView key) const
+bool THexScript::Save(const QString& fileName, QByteArrayView key, QString* error) const
 {
-    if (!IsValidFileKey(key))
+    if (!IsValidFileKey(key)) {
+        if (error)
+            *error = QStringLiteral("the script key is no scrambling key");
         return false;
-    return SaveFileAtomically(fileName, ScrambleBytes(text_, key));
+    }
+    return SaveFileAtomically(fileName, ScrambleBytes(text_, key), error);
 }
 
 bool WriteScriptC0(THexScript* script, int customerId, int customerCode)

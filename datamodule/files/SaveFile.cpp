@@ -21,23 +21,34 @@
 
 namespace qz::files {
 
+namespace {
+// The system's words for an error number.
+QString systemText(int error);
+} // namespace
+
 TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize)
 {
     TReadResult result;
-    if (fileName.isEmpty() || QFileInfo(fileName).isDir()) {
-        result.error = TReadError::CannotOpen;
+    const auto fail = [&](TReadError error, const QString& reason) {
+        result.error = error;
+        result.reason = reason;
         return result;
-    }
+    };
+    const auto tooLarge = [&] {
+        return fail(
+            TReadError::TooLarge,
+            QStringLiteral("%1 is larger than the %2 bytes a file of this kind can be").arg(fileName).arg(maxSize));
+    };
+    if (fileName.isEmpty())
+        return fail(TReadError::CannotOpen, QStringLiteral("no file name"));
+    if (QFileInfo(fileName).isDir())
+        return fail(TReadError::CannotOpen, QStringLiteral("cannot read %1: %2").arg(fileName, systemText(EISDIR)));
     QFile file(fileName);
     // The pieces below are the buffer: no second one in between.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        result.error = TReadError::CannotOpen;
-        return result;
-    }
-    if (!file.isSequential() && file.size() > maxSize) {
-        result.error = TReadError::TooLarge;
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(TReadError::CannotOpen, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
+    if (!file.isSequential() && file.size() > maxSize)
+        return tooLarge();
     // Read in pieces so that a file growing while it is read, or a device
     // without a size, still cannot exceed the limit. A file of known size is
     // read in one piece one byte longer than it, which finds its end.
@@ -46,27 +57,21 @@ TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize)
     QByteArray data;
     for (;;) {
         const qint64 room = maxSize + 1 - data.size();
-        if (room <= 0) {
-            result.error = TReadError::TooLarge;
-            return result;
-        }
+        if (room <= 0)
+            return tooLarge();
         const qint64 old = data.size();
         const qint64 piece = known >= old ? std::max<qint64>(known - old + 1, 1) : kPiece;
         const qint64 want = std::min(piece, room);
         data.resize(old + want);
         const qint64 got = file.read(data.data() + old, want);
-        if (got < 0) {
-            result.error = TReadError::ReadFailed;
-            return result;
-        }
+        if (got < 0)
+            return fail(TReadError::ReadFailed, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
         data.resize(old + got);
         if (got == 0)
             break;
     }
-    if (data.size() > maxSize) {
-        result.error = TReadError::TooLarge;
-        return result;
-    }
+    if (data.size() > maxSize)
+        return tooLarge();
     result.data = std::move(data);
     return result;
 }
@@ -109,7 +114,7 @@ bool saveableName(const QString& fileName, QString* error, int* errorNumber)
     if (fileName.isEmpty())
         return failed(error, errorNumber, QStringLiteral("no file name"), ENOENT);
     if (QFileInfo(fileName).isDir())
-        return failed(error, errorNumber, QStringLiteral("%1 is a folder").arg(fileName), EISDIR);
+        return failed(error, errorNumber, failure("cannot replace", fileName, EISDIR), EISDIR);
     return true;
 }
 
@@ -133,6 +138,18 @@ int TScopedSaveFaults::Writes() const { return g_writes; }
 #ifdef Q_OS_UNIX
 
 namespace {
+
+// The file a save or a move to fileName replaces: a symbolic link is
+// followed (through every link of a chain when its end exists, else the one
+// it names), so that the link stays and its file changes.
+QString replacedFile(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isSymLink())
+        return info.absoluteFilePath();
+    const QString resolved = info.canonicalFilePath();
+    return resolved.isEmpty() ? QFileInfo(info.symLinkTarget()).absoluteFilePath() : resolved;
+}
 
 // The system calls of a save, through the seam. -1 and errno on failure.
 ssize_t sysWrite(int fd, const char* data, std::size_t size)
@@ -242,13 +259,8 @@ bool SaveFileAtomically(const QString& fileName, const std::function<bool(QIODev
     if (!saveableName(fileName, error, errorNumber))
         return false;
     auto fail = [&](const QString& why, int number) { return failed(error, errorNumber, why, number); };
-    const QFileInfo info(fileName);
     // A link is followed: the file it names is the one replaced.
-    QString target = info.absoluteFilePath();
-    if (info.isSymLink()) {
-        const QString resolved = info.canonicalFilePath();
-        target = resolved.isEmpty() ? QFileInfo(info.symLinkTarget()).absoluteFilePath() : resolved;
-    }
+    const QString target = replacedFile(fileName);
     const QByteArray targetName = QFile::encodeName(target);
 
     QByteArray newName;
@@ -302,12 +314,13 @@ bool SaveFileAtomically(const QString& fileName, const std::function<bool(QIODev
 
 TRenameResult RenameFileAtomically(const QString& from, const QString& to, QString* error, int* errorNumber)
 {
-    if (sysRename(QFile::encodeName(from), QFile::encodeName(to)) == 0) {
-        syncFolder(to);
+    const QString target = replacedFile(to);
+    if (sysRename(QFile::encodeName(from), QFile::encodeName(target)) == 0) {
+        syncFolder(target);
         return TRenameResult::Renamed;
     }
     const int e = errno;
-    failed(error, errorNumber, failure("cannot move the file to", to, e), e);
+    failed(error, errorNumber, failure("cannot move the file to", target, e), e);
     return e == EXDEV ? TRenameResult::OtherFileSystem : TRenameResult::Failed;
 }
 

@@ -22,6 +22,9 @@ enum class TReadError { None, CannotOpen, TooLarge, ReadFailed };
 struct TReadResult {
     TReadError error = TReadError::None;
     QByteArray data;
+    // Why the file could not be read, the file named: the system's reason
+    // (no such file, permission, a folder, an I/O error) or the size limit.
+    QString reason;
     bool Ok() const { return error == TReadError::None; }
 };
 
@@ -30,7 +33,8 @@ TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize = kMaxInputFil
 
 // Replaces fileName with data. False (and the reason, with the system's
 // error text, in error when given) when the new file cannot be created,
-// written, flushed or renamed into place.
+// written, flushed or renamed into place. A symbolic link is followed: the
+// file it names is replaced, in its own folder, and the link stays.
 bool SaveFileAtomically(const QString& fileName, QByteArrayView data, QString* error = nullptr);
 
 // The same for contents produced piecewise: write gets the new file (every
@@ -44,7 +48,9 @@ bool SaveFileAtomically(const QString& fileName, const std::function<bool(QIODev
 // Moves the file from to the name to, replacing an existing file there in one
 // step, and never by copying: a move to another file system is refused
 // (OtherFileSystem), and the caller copies with SaveFileAtomically instead.
-// errorNumber as for SaveFileAtomically.
+// A symbolic link at to is followed, as SaveFileAtomically follows it: the
+// file it names is replaced and the link stays. errorNumber as for
+// SaveFileAtomically.
 enum class TRenameResult { Renamed, OtherFileSystem, Failed };
 TRenameResult RenameFileAtomically(const QString& from, const QString& to, QString* error = nullptr,
                                    int* errorNumber = nullptr);

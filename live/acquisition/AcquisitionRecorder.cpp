@@ -41,6 +41,17 @@ QString writeFailure(QFile& file)
     return QStringLiteral("cannot write %1: %2").arg(file.fileName(), why);
 }
 
+// The cause of a failure without the system's reason, for the log.
+QString AcquisitionErrorName(TAcqError error)
+{
+    switch (error) {
+    case TAcqError::NothingRecorded: return QStringLiteral("nothing was recorded");
+    case TAcqError::WriteFailed: return QStringLiteral("the recording lost data while it was written");
+    case TAcqError::TargetNotReplaceable: return QStringLiteral("the file cannot be replaced");
+    default: return QStringLiteral("the recording cannot be moved there");
+    }
+}
+
 // The system refused to replace the file (permission, a read-only disk, a
 // file in use), as against a disk that is full or broken.
 bool replaceRefused(int errorNumber)
@@ -232,6 +243,9 @@ TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::fu
         const TAcqResult r = recorder.SaveAs(name);
         if (r.Ok())
             return TAcqSaveOutcome::Saved;
+        plat::CurrentServices().log->write(
+            QStringLiteral("acquisition \"%1\" not saved: %2")
+                .arg(QDir::toNativeSeparators(name), r.Detail.isEmpty() ? AcquisitionErrorName(r.Error) : r.Detail));
         showError(r);
         if (r.Error == TAcqError::NothingRecorded || r.Error == TAcqError::WriteFailed)
             return TAcqSaveOutcome::Failed;

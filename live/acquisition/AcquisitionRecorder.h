@@ -63,7 +63,8 @@ public:
     TAcqResult Stop();
     // Stops a running recording and moves the temporary file to fileName,
     // replacing an existing file in one step: by a rename, or on another
-    // file system by a copy through the safe save. A recording that lost
+    // file system by a copy through the safe save. A symbolic link is
+    // followed: the file it names is replaced and the link stays. A recording that lost
     // data while it was written is not saved (WriteFailed). On failure the
     // temporary file and any previous file are kept as they were.
     TAcqResult SaveAs(const QString& fileName);
@@ -92,7 +93,8 @@ enum class TAcqSaveOutcome { Saved, Cancelled, Failed };
 // failed move is shown with showError and the dialog runs again. Cancelled
 // leaves the temporary file to the window (the live view discards it, the
 // graph keeps it); Failed: there was nothing to save, or the recording is
-// incomplete (shown once).
+// incomplete (shown once). Every failure goes to the log with the chosen
+// file and the reason.
 TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::function<QString()>& askFileName,
                                    const std::function<void(const TAcqResult&)>& showError);
 

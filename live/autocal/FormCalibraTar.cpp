@@ -93,7 +93,8 @@ TFormCalibraTar::TFormCalibraTar(QWidget* owner, bool* extraInjectionSeen, const
       recorder_(std::make_unique<qz::live::TAcquisitionRecorder>())
 {
     setObjectName(QStringLiteral("FormCalibraTar"));
-    setWindowTitle(QStringLiteral("Taratura automatica"));
+    // The title of its boxes, in the language shown.
+    setWindowTitle(wkit::Text(kTextTitle));
     setWindowFlag(Qt::FramelessWindowHint);
     buildLayout();
     // The window grows with its controls, so that it holds them all also

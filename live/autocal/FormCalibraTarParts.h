@@ -9,6 +9,7 @@ namespace calibratar {
 inline constexpr int kPicInitStop = 10069, kPicInitStopDown = 10070;
 
 // The window's texts (string numbers).
+inline constexpr int kTextTitle = 4;                // "Autotaratura", the main window's button that opens it
 inline constexpr int kTextRpm = 166;                // "GIRI"
 inline constexpr int kTextGasTemp = 171;            // "T. GAS."
 inline constexpr int kTextReducerTemp = 172;        // "T. RID."

@@ -174,7 +174,6 @@ protected:
 TFormGraficoDrt::TFormGraficoDrt(QWidget* owner, const QString& fileName) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FormGraficoDrt"));
-    setWindowTitle(QStringLiteral("Real time graph"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     resize(kDesignSize);
     buildLayout();
@@ -349,6 +348,9 @@ void TFormGraficoDrt::buildLayout()
 
 void TFormGraficoDrt::loadTexts()
 {
+    // The title of its boxes, in the language shown: the name of the live
+    // view's control that opens it.
+    setWindowTitle(wkit::Text(qz::live::kAcqStringRecordings));
     LabelZoom->setText(wkit::Text(kStringZoom));
     LabelPrint->setText(wkit::Text(kStringPrint));
     LabelNotCurrent->setText(wkit::Text(kStringNotCurrent));

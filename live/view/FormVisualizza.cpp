@@ -54,6 +54,7 @@ const QColor kRed(255, 0, 0);
 const QColor kYellow(255, 255, 0);
 
 // The window's texts (string numbers).
+constexpr int kTextTitle = 5;            // "Visualizza", the main window's button that opens it
 constexpr int kTextExit = 410;           // "Esci"
 constexpr int kTextReducerTemp = 405;    // "T rid °C"
 constexpr int kTextGasTemp = 406;        // "T gas °C"
@@ -279,6 +280,8 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, bool* extraInjectionSeen, const
     OpenDialogDrt.Title = wkit::Text(qz::live::kAcqStringOpenTitle);
     SaveDialogDrt.Filter = wkit::Text(qz::live::kAcqStringFilter) + QStringLiteral("|*.") + SaveDialogDrt.DefaultExt;
     OpenDialogDrt.Filter = SaveDialogDrt.Filter;
+    // The title of its boxes, in the language shown.
+    setWindowTitle(wkit::Text(kTextTitle));
     LabelExit->setText(wkit::Text(kTextExit));
     for (plat::PictureButton* lamp : {ImageGasOn, ImageGasOff})
         setLampCaption(lamp, wkit::Text(kTextGas));

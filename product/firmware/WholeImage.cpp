@@ -211,4 +211,9 @@ std::string DescribeImageVerdict(const TImageVerdict& v, const TApplicationRange
     return where + "refused";
 }
 
+std::string DescribeRecordError(std::size_t line, TSRecordError error)
+{
+    return "line " + dec(line) + ": the record " + recordErrorText(error);
+}
+
 } // namespace qz::firmware

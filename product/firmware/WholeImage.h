@@ -80,4 +80,8 @@ TImageVerdict CheckWholeImage(std::string_view text, const TApplicationRange& ra
 // "line 12 (record 12): data from 0x3F00 to 0x3F1F outside 0x4000-0x3FFFF".
 std::string DescribeImageVerdict(const TImageVerdict& verdict, const TApplicationRange& range);
 
+// A line that is no well-formed record (CheckSRecords), in words for the
+// log, e.g. "line 7: the record has a wrong checksum".
+std::string DescribeRecordError(std::size_t line, TSRecordError error);
+
 } // namespace qz::firmware

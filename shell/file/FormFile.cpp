@@ -52,6 +52,7 @@ constexpr QRect kLabelSalvaRect(412, 672, 200, 30);
 constexpr QRect kImageAnnullaRect(728, 606, 96, 64);
 constexpr QRect kLabelAnnullaRect(676, 672, 200, 30);
 
+// What the user can type into the name editor.
 constexpr int kNameLength = 28;
 
 // The dialog's own texts (string numbers); the file-list dialog names those
@@ -238,6 +239,19 @@ void TFormFile::selectFirstFile()
         EditName->clear();
 }
 
+void TFormFile::showName(const QString& name)
+{
+    EditName->setText(name);
+    shownName_ = name;
+    shownText_ = EditName->text();
+}
+
+QString TFormFile::chosenName() const
+{
+    const QString shown = EditName->text();
+    return !shown.isEmpty() && shown == shownText_ ? shownName_ : shown;
+}
+
 void TFormFile::ComboMarcaChange()
 {
     const int item = ComboMarca->currentIndex();
@@ -259,7 +273,7 @@ void TFormFile::ListFileSelect()
 {
     const QList<QTreeWidgetItem*> selected = ListFile->selectedItems();
     if (!selected.isEmpty())
-        EditName->setText(selected.front()->text(0));
+        showName(selected.front()->text(0));
 }
 
 QString TFormFile::nameToOpen(const QString& typed) const
@@ -294,7 +308,7 @@ void TFormFile::toMainWindow() const
 
 void TFormFile::ImageOkClick()
 {
-    const QString name = EditName->text();
+    const QString name = chosenName();
     if (name.isEmpty())
         return;
     // Only names of the make folder: nothing is read or written elsewhere.
@@ -327,7 +341,7 @@ void TFormFile::confirmOpen(const QString& typed)
     wait->Begin(text(kTextLoadingFile));
 
     const QString name = nameToOpen(typed);
-    EditName->setText(name);
+    showName(name);
     const QString path = QDir(currentFolder_).filePath(name);
     if (!QFileInfo(path).isFile()) {
         errorBox(text(kTextCannotOpen));
@@ -414,7 +428,7 @@ void TFormFile::confirmSave(const QString& name)
 
 void TFormFile::ImageEmailClick()
 {
-    const QString typed = EditName->text();
+    const QString typed = chosenName();
     if (typed.isEmpty())
         return;
     if (NameHasPathSeparator(typed)) {
@@ -422,7 +436,7 @@ void TFormFile::ImageEmailClick()
         return;
     }
     const QString name = nameToOpen(typed);
-    EditName->setText(name);
+    showName(name);
     const QString path = QDir(currentFolder_).filePath(name);
     if (!QFileInfo(path).isFile()) {
         errorBox(text(kTextCannotOpen));

@@ -88,6 +88,12 @@ private:
     void buildLayout();
     void enterFolder(const QString& folder);
     QString nameToOpen(const QString& typed) const;
+    // The name editor shows a file's whole name; the 28 characters it holds
+    // apply to what the user types.
+    void showName(const QString& name);
+    // The name the user chose: the whole name of the row or file the editor
+    // was last given, as long as it shows it unchanged, else what is typed.
+    QString chosenName() const;
     // The first row selected (open mode); the name emptied when none is.
     void selectFirstFile();
     void confirmOpen(const QString& name);
@@ -103,4 +109,6 @@ private:
     QString fuelFolder_;
     QString currentFolder_;
     QString extension_;
+    QString shownName_; // the whole name given to the editor
+    QString shownText_; // what the editor showed of it
 };

@@ -5,12 +5,14 @@
 #include "product/constants/BuildConstants.h"
 #include "product/firmware/FirmwareMeta.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
 
 namespace qz::firmware {
 
@@ -72,6 +74,22 @@ bool FirmwareFileMatchesEcu(const QString& extension, std::uint32_t bootId, std:
     return extension == u'.' + QString::fromLatin1(FirmwareFileExtension(static_cast<unsigned>(*type)));
 }
 
+std::string DescribeExtensionMismatch(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, bootId, 16).ptr;
+    std::string boot = "boot id 0x";
+    for (const char* c = digits; c != end; ++c)
+        boot.push_back(*c >= 'a' && *c <= 'f' ? static_cast<char>(*c - 'a' + 'A') : *c);
+    if (!IsAcceptedModelByte(ModelByteOf(bootId)))
+        return boot + ": model byte " + std::to_string(ModelByteOf(bootId)) + " takes no firmware of this program";
+    const std::optional<int> type = EcuTypeFromBoot(bootId, bootExtra);
+    if (!type || !IsProgrammableEcuType(*type))
+        return boot + ": no ECU type this program programs";
+    return "the extension \"" + extension.toStdString() + "\" does not fit ECU type " + std::to_string(*type) + " (" +
+           boot + "), whose files end in \"." + FirmwareFileExtension(static_cast<unsigned>(*type)) + "\"";
+}
+
 const char* TFirmwareLoad::Code() const
 {
     switch (error) {
@@ -84,31 +102,47 @@ const char* TFirmwareLoad::Code() const
 TFirmwareLoad LoadFirmwareFile(const QString& fileName)
 {
     TFirmwareLoad r;
+    const auto refuse = [&r](TFirmwareLoadError error, std::string reason) {
+        r.error = error;
+        r.reason = std::move(reason);
+        return r;
+    };
+    const auto notAContainer = [&](std::string reason) {
+        return refuse(TFirmwareLoadError::NotAContainer, std::move(reason));
+    };
     QFile file(fileName);
-    if (fileName.isEmpty() || QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
-        r.error = TFirmwareLoadError::CannotOpen;
-        return r;
-    }
+    if (fileName.isEmpty())
+        return refuse(TFirmwareLoadError::CannotOpen, "no file name");
+    if (QFileInfo(fileName).isDir())
+        return refuse(TFirmwareLoadError::CannotOpen, "a folder, no file");
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(TFirmwareLoadError::CannotOpen, "cannot open it: " + file.errorString().toStdString());
+    if (file.isSequential())
+        return notAContainer("no file of known size");
+    if (file.size() > kMaxFirmwareFileSize)
+        return notAContainer("the file is " + std::to_string(file.size()) + " bytes, more than the " +
+                             std::to_string(kMaxFirmwareFileSize) + " a firmware file can be");
     char header[files::kContainerHeaderLength];
-    const bool sized = !file.isSequential() && file.size() <= kMaxFirmwareFileSize;
-    if (!sized || file.read(header, sizeof header) != static_cast<qint64>(sizeof header)
-        || std::memcmp(header, files::kContainerHeader, sizeof header) != 0) {
-        r.error = TFirmwareLoadError::NotAContainer;
-        return r;
-    }
+    if (file.read(header, sizeof header) != static_cast<qint64>(sizeof header) ||
+        std::memcmp(header, files::kContainerHeader, sizeof header) != 0)
+        return notAContainer(std::string("no encrypted container: the file does not start with ") +
+                             files::kContainerHeader);
     file.close();
     QByteArray image;
     // The reader refuses a container shorter than its 166-byte head. A file
     // that grew since it was measured is refused as well.
-    if (!files::DecryptContainerFile(fileName, image) || image.size() < 4
-        || image.size() - 4 > kMaxFirmwareFileSize - files::kContainerBodyOffset) {
-        r.error = TFirmwareLoadError::NotAContainer;
-        return r;
-    }
+    if (!files::DecryptContainerFile(fileName, image) || image.size() < 4)
+        return notAContainer("the encrypted container is cut short or damaged");
+    if (image.size() - 4 > kMaxFirmwareFileSize - files::kContainerBodyOffset)
+        return notAContainer("the file grew beyond the size a firmware file can be while it was read");
     // A damaged image is never sent: every record must be whole.
-    if (!CheckSRecords(std::string_view(image.constData() + 4, static_cast<std::size_t>(image.size() - 4)))) {
-        r.error = TFirmwareLoadError::NotAContainer;
-        return r;
+    const std::string_view text(image.constData() + 4, static_cast<std::size_t>(image.size() - 4));
+    std::size_t badLine = 0;
+    TSRecordError recordError = TSRecordError::None;
+    if (!CheckSRecords(text, &badLine, &recordError)) {
+        const bool blank = text.find_first_not_of("\r\n") == std::string_view::npos;
+        return notAContainer(blank ? std::string("the image holds no S-record")
+                                   : DescribeRecordError(badLine, recordError));
     }
     r.image = std::move(image);
     return r;
@@ -147,24 +181,39 @@ int ReadHardwareVariant(TEcuProtocol* protocol, int fallback)
     return fallback;
 }
 
+namespace {
+
+std::string versionText(int v) { return std::to_string(v >> 8) + '.' + std::to_string(v & 0xFF); }
+
+} // namespace
+
 int CheckFirmwareImage(int pers, QByteArrayView image, std::uint32_t bootId, std::uint16_t bootExtra,
-                       const std::function<int()>& hardwareVariant, int programVersion)
+                       const std::function<int()>& hardwareVariant, int programVersion, std::string* reason)
 {
+    const auto refuse = [reason](int verdict, std::string why) {
+        if (reason)
+            *reason = std::move(why);
+        return verdict;
+    };
     const int h = static_cast<int>((bootId >> 8) & 0xFF);
     const TS0Scan scan = ScanS0Records(imageText(image));
     if (scan.s0Count != 3)
-        return h == 3 ? 6 : 7;
+        return refuse(h == 3 ? 6 : 7, std::to_string(scan.s0Count) + " S0 records, where an image has three");
     const TMetaResult meta = DecodeMetaRow(scan.row2);
     if (!meta.Ok())
-        return 1;
+        return refuse(1, meta.status == TMetaStatus::NotHex
+                             ? "the metadata of the second S0 record are no hexadecimal digits"
+                             : "the metadata of the second S0 record are broken: the check byte does not fit");
     const TFirmwareMeta& m = meta.meta;
     if (h != 3) {
         if (m.type != h)
-            return 2;
+            return refuse(2, "the image is for ECU type " + std::to_string(m.type) + ", the ECU is type " +
+                                 std::to_string(h));
         const int v = hardwareVariant ? hardwareVariant() : 0;
         const unsigned bit = static_cast<unsigned>(v) & 31;
         if (bit >= 8 || ((m.variantMask >> bit) & 1) == 0)
-            return 3;
+            return refuse(3, "the image does not support hardware variant " + std::to_string(v) +
+                                 " of the ECU (variant mask " + std::to_string(m.variantMask) + ")");
         if (pers > 1 && pers < 0x10000) {
             int minimum = 0;
             switch (m.type) {
@@ -174,13 +223,16 @@ int CheckFirmwareImage(int pers, QByteArrayView image, std::uint32_t bootId, std
             default: break;
             }
             if (m.version < minimum)
-                return 4;
+                return refuse(4, "image version " + versionText(m.version) + " is below " + versionText(minimum) +
+                                     ", the least a personalised ECU of type " + std::to_string(m.type) + " takes");
         }
     } else if (m.type != (bootExtra & 0xFF)) {
-        return 2;
+        return refuse(2, "the image is for ECU type " + std::to_string(m.type) + ", the ECU in boot mode is type " +
+                             std::to_string(bootExtra & 0xFF));
     }
     if (programVersion < m.minProgramVersion)
-        return 5;
+        return refuse(5, "the image needs program version " + versionText(m.minProgramVersion) + ", this is " +
+                             versionText(programVersion));
     return 0;
 }
 
@@ -213,6 +265,12 @@ QString ProgrammingErrorCode(int result)
 QString ImageCheckErrorCode(int result)
 {
     return QStringLiteral("P13/") + QString::number(result);
+}
+
+QString FirmwareRefusalLogLine(const QString& fileName, const std::string& reason)
+{
+    return QStringLiteral("firmware file \"%1\" refused: %2")
+        .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(reason));
 }
 
 QString WithErrorCode(const QString& body, const QString& code)

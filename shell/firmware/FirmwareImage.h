@@ -42,6 +42,8 @@ QString FirmwareExtensionOf(const QString& fileName);
 // boot identity's type, letter case included, and the model byte and the type
 // are accepted ones.
 bool FirmwareFileMatchesEcu(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra);
+// Why a file of that extension does not fit the boot identity, for the log.
+std::string DescribeExtensionMismatch(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra);
 
 // --- The firmware file -----------------------------------------------------------
 
@@ -57,6 +59,8 @@ enum class TFirmwareLoadError {
 
 struct TFirmwareLoad {
     TFirmwareLoadError error = TFirmwareLoadError::None;
+    // What is wrong with a refused file, and where, for the log.
+    std::string reason;
     // The image as the programming call takes it: the text's byte count
     // (32 bits, little-endian), then the decrypted S-record text.
     QByteArray image;
@@ -82,9 +86,10 @@ int ReadHardwareVariant(TEcuProtocol* protocol, int fallback);
 // image, 6 (boot mode) or 7 not exactly three S0 records.
 // image: the buffer of LoadFirmwareFile; every scan stays inside both its
 // byte count and the buffer. hardwareVariant is asked only when the check
-// gets to the variant.
+// gets to the variant. reason, when given, gets what is wrong with a refused
+// image, for the log.
 int CheckFirmwareImage(int pers, QByteArrayView image, std::uint32_t bootId, std::uint16_t bootExtra,
-                       const std::function<int()>& hardwareVariant, int programVersion);
+                       const std::function<int()>& hardwareVariant, int programVersion, std::string* reason = nullptr);
 
 // --- The image as a whole -----------------------------------------------------------
 
@@ -103,6 +108,9 @@ struct TWholeImageCheck {
 TWholeImageCheck CheckWholeFirmwareImage(QByteArrayView image, std::uint32_t bootId, std::uint16_t bootExtra);
 
 // --- Codes and messages ------------------------------------------------------------
+
+// The log line of a refused firmware file: the file and the reason.
+QString FirmwareRefusalLogLine(const QString& fileName, const std::string& reason);
 
 // The code of a programming result: empty for 0, "P05" for 1, "P06" for 2,
 // "P07" to "P11" for -1 to -5, "P" + (-r) below -999, "P12" otherwise.

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
-#include <cstdio>
 #include <memory>
 
 namespace fw = qz::firmware;
@@ -33,6 +32,12 @@ using namespace mainrules; // the window's texts
 namespace {
 
 TEcuProtocol* protocol() { return StreamDati->Protocol(); }
+
+// Every file the checks refuse goes to the log with what is wrong.
+void logRefusal(const QString& fileName, const std::string& reason)
+{
+    plat::CurrentServices().log->write(fw::FirmwareRefusalLogLine(fileName, reason));
+}
 
 QString title() { return QString::fromUtf8(qz::ProductTitle()); }
 
@@ -71,12 +76,12 @@ bool TFormMain::FirmwareFileMatchesEcu(const QString& extension, std::uint32_t b
     return fw::FirmwareFileMatchesEcu(extension, bootId, bootExtra);
 }
 
-int TFormMain::CheckFirmwareImage(int pers, QByteArrayView image, std::uint32_t bootId,
-                                  std::uint16_t bootExtra) const
+int TFormMain::CheckFirmwareImage(int pers, QByteArrayView image, std::uint32_t bootId, std::uint16_t bootExtra,
+                                  std::string* reason) const
 {
     return fw::CheckFirmwareImage(
         pers, image, bootId, bootExtra, [] { return fw::ReadHardwareVariant(protocol(), StreamDati->GetItem15()); },
-        fw::ProgramVersionNumber());
+        fw::ProgramVersionNumber(), reason);
 }
 
 plat::FileDialogRequest TFormMain::FirmwareDialogRequest(bool connected) const
@@ -145,6 +150,8 @@ void TFormMain::ActionProgrammaExecute()
         return;
     }
     if (!FirmwareFileMatchesEcu(fw::FirmwareExtensionOf(fileName), boot.BootId, boot.BootExtra)) {
+        logRefusal(fileName,
+                   fw::DescribeExtensionMismatch(fw::FirmwareExtensionOf(fileName), boot.BootId, boot.BootExtra));
         refuse(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrWrongExtension)));
         return;
     }
@@ -163,12 +170,15 @@ void TFormMain::ActionProgrammaExecute()
     // The image and its metadata.
     fw::TFirmwareLoad load = fw::LoadFirmwareFile(fileName);
     if (!load.Ok()) {
+        logRefusal(fileName, load.reason);
         refuse(fw::WithErrorCode(cannotProgram, QLatin1String(load.Code())));
         return;
     }
-    const int verdict = CheckFirmwareImage(static_cast<int>(pers), load.image, boot.BootId, boot.BootExtra);
+    std::string why;
+    const int verdict = CheckFirmwareImage(static_cast<int>(pers), load.image, boot.BootId, boot.BootExtra, &why);
     if (verdict != 0) {
         load.image.clear();
+        logRefusal(fileName, why);
         refuse(fw::WithErrorCode(wkit::Text(kTextWrongFirmware), fw::ImageCheckErrorCode(verdict)));
         return;
     }
@@ -177,8 +187,7 @@ void TFormMain::ActionProgrammaExecute()
     const fw::TWholeImageCheck whole = fw::CheckWholeFirmwareImage(load.image, boot.BootId, boot.BootExtra);
     if (!whole.Ok()) {
         load.image.clear();
-        std::fprintf(stderr, "firmware file \"%s\" refused: %s\n", qUtf8Printable(QDir::toNativeSeparators(fileName)),
-                     whole.Reason().c_str());
+        logRefusal(fileName, whole.Reason());
         refuse(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrNotAContainer)));
         return;
     }

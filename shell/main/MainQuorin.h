@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -147,7 +148,8 @@ public:
     // (0 accepted, 1 to 7 the reason of the refusal). The variant is read
     // from the ECU, the data module's copy when that fails.
     static bool FirmwareFileMatchesEcu(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra);
-    int CheckFirmwareImage(int pers, QByteArrayView image, std::uint32_t bootId, std::uint16_t bootExtra) const;
+    int CheckFirmwareImage(int pers, QByteArrayView image, std::uint32_t bootId, std::uint16_t bootExtra,
+                           std::string* reason = nullptr) const;
     // The open-file request of "Nuovo firmware": the firmware folder and the
     // filter of the connected ECU's type, or of every type offline.
     plat::FileDialogRequest FirmwareDialogRequest(bool connected) const;

@@ -98,6 +98,11 @@ bool TStreamDati::ReadIniBool(std::uint8_t& dest, QAnyStringView key, QAnyString
     return container().files.ReadIniBool(dest, key, section);
 }
 
+bool TStreamDati::ReadOptionalIniBool(std::uint8_t& dest, QAnyStringView key, QAnyStringView section) const
+{
+    return container().files.ReadOptionalIniBool(dest, key, section);
+}
+
 bool TStreamDati::ReadIniRow(std::span<char> dest, QAnyStringView key, QAnyStringView section, int maxLength) const
 {
     return container().files.ReadIniRow(dest, key, section, maxLength);

@@ -353,6 +353,11 @@ void TStreamDati::TransferWalk::Closing() const
         LoadClosing(date);
     if (read)
         ReadRule(Protocol()->ReadItem(0x21e, date));
+    // An image read from the ECU, or written into it, is that ECU's: a file
+    // saved of it names the ECU's firmware. Any other image keeps the
+    // version its file or set named.
+    if (online && (read || write))
+        TakeEcuVersion();
     if (save)
         SaveClosing();
     if (write)
@@ -480,7 +485,11 @@ bool TStreamDati::TransferData(std::uint32_t flags, const QString& fileName, std
         } catch (const TransferFailure& f) {
             error = f.text;
         } catch (const qz::files::TFileContainerError& e) {
-            error = e.Text();
+            // The user reads why a file could not be read or saved; the log
+            // keeps the file and the reason.
+            error = e.Message();
+            if (const QString line = e.LogLine(); !line.isEmpty())
+                plat::CurrentServices().log->write(line);
         }
 
         // One place for every failure: close without saving, then ask. A

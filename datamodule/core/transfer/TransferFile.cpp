@@ -284,8 +284,9 @@ void TStreamDati::TransferWalk::LoadDescription(std::int32_t* e)
     if (d.ReadIniRow(std::span<char>(buffer, sizeof buffer), "DescrizAuto", g, 30))
         for (int i = 0; i < 28; ++i)
             e[2 + i] = static_cast<unsigned char>(buffer[i]);
+    // A file without the key is an official one.
     std::uint8_t official = 1;
-    d.ReadIniBool(official, "Ufficiale", g);
+    d.ReadOptionalIniBool(official, "Ufficiale", g);
     e[0] = official ? (e[0] | 0x80) : (e[0] & ~0x80);
     ResetDescription();
     d.ReadIniRow(std::span<char>(s.DescrizAuto), "DescrizAuto", g, 51);
@@ -326,8 +327,9 @@ void TStreamDati::TransferWalk::LoadCoeffPressDiff(const Block& b, std::int32_t*
     byteForm = 1;
     for (int i = 0; i < 15; ++i)
         v[i] = DefaultValue(b.defaults[static_cast<std::size_t>(i)]);
-    // The form first: the values must fit the item in that form.
-    d.ReadIniBool(byteForm, "CoeffPressDiffByte", b.section);
+    // The form first: the values must fit the item in that form. A file
+    // without the key holds the 8-bit form.
+    d.ReadOptionalIniBool(byteForm, "CoeffPressDiffByte", b.section);
     const std::int32_t form = byteForm == 1 ? dm::kCoeffPressDiffByte : dm::kCoeffPressDiffWord;
     for (int i = 0; i < 15; ++i)
         ReadValue(v[i], keyName(b.key, i), b.section, form, i);
@@ -366,11 +368,18 @@ void TStreamDati::TransferWalk::LoadClosing(std::int32_t* date) const
     d.ReadIniRow(std::span<char>(s.VersioneWindows), "Prt0002", section, 0);
 }
 
+void TStreamDati::TransferWalk::TakeEcuVersion() const
+{
+    SetText(s.VersioneFirmware, decimal(d.EcuInfo.FirmwareMajor) + '.' + decimal(d.EcuInfo.FirmwareMinor));
+}
+
+// The firmware version the image carries (its ECU's, or the one its file or
+// set named), the program's and the system's versions of today.
 void TStreamDati::TransferWalk::SaveClosing() const
 {
     const char* section = "Sez0000";
-    ResetVersionTexts();
-    SetText(s.VersioneFirmware, decimal(d.EcuInfo.FirmwareMajor) + '.' + decimal(d.EcuInfo.FirmwareMinor));
+    SetText(s.VersioneProgramma, kProgramDefault);
+    SetText(s.VersioneWindows, kWindowsDefault);
     char16_t version[20] = {};
     std::copy_n(u"xx.xx.xx.xxxx", 14, version);
     qz::GetExeFileVersion(version);

@@ -212,6 +212,7 @@ struct TStreamDati::TransferWalk {
     void LoadInjector(const Block& b, std::int32_t* v) const;
     void ResetVersionTexts() const;
     void LoadClosing(std::int32_t* date) const;
+    void TakeEcuVersion() const;
     void SaveClosing() const;
 
     // ---- read from the ECU --------------------------------------------------

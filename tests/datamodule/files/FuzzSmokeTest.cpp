@@ -14,7 +14,8 @@ namespace {
 
 TEST(FuzzSmoke, ConfigurationFilesAndContainersNeverCrash)
 {
-    const auto configs = rig::FuzzSeeds({QStringLiteral(QZ_FUZZ_CORPORA "/corpus_config")});
+    const auto configs = rig::FuzzSeeds(
+        {QStringLiteral(QZ_FUZZ_CORPORA "/corpus_config"), QStringLiteral(QZ_FUZZ_CORPORA "/corpus_configtext")});
     const auto containers = rig::FuzzSeeds({QStringLiteral(QZ_FUZZ_CORPORA "/corpus_container")});
     ASSERT_FALSE(configs.empty());
     ASSERT_FALSE(containers.empty());

@@ -190,6 +190,7 @@ TEST(BlockRules, NoteTravelsAsSixBitCharacters)
 TEST(BlockRules, ClosingBlockTextsAndDate)
 {
     TransferRig r;
+    r.connectEcu();
     r.dm().EcuInfo.FirmwareMajor = 5;
     r.dm().EcuInfo.FirmwareMinor = 12;
     r.clock.setToday(QDate(2010, 3, 1));

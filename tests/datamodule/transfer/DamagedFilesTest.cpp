@@ -186,25 +186,77 @@ TEST(DamagedFiles, NoFlippedBitLoadsDefaultsUnnoticed)
 
 namespace {
 
-// The seed corpus of the configuration-file fuzz target: files the program
-// saved from the simulated ECU of a few types, and each of them split into
-// parts within the target's input limit (4 KiB), every part a configuration
-// of its own: section Generale and some of the others. Regenerate with
+// The ECU types whose saved files seed the configuration-file fuzz targets:
+// one of each kind of file (four and eight cylinders, the two-stage and OBD
+// kinds, the monoplug).
+constexpr const char* kSeedTypes[] = {"30", "31", "50", "55", "79"};
+
+// A saved file with every text of the vehicle description as long as the
+// file takes it: the largest file the type gives.
+QByteArray largestSavedConfiguration(TransferRig& r, const QString& file)
+{
+    r.connectEcu();
+    EXPECT_TRUE(r.transfer(T::TRANSFER_READ_ECU));
+    const std::string wide(200, 'W');
+    for (int field = 1; field <= 5; ++field)
+        r.dm().SetDescription(field, wide);
+    r.dm().SetNomeConfigurazione(wide);
+    r.dm().NoteConfig.fill('N');
+    r.dm().NoteConfig.back() = '\0';
+    EXPECT_TRUE(r.transfer(T::TRANSFER_SAVE, file));
+    r.sim().Disconnect();
+    return qz::files::ReadWholeFile(file).data;
+}
+
+// The fuzz targets take whole files: every type's largest saved file fits
+// their input limit, and their seeds are whole saved files of several types.
+TEST(FuzzSeeds, WholeSavedFilesFitTheInputLimit)
+{
+    qsizetype largest = 0;
+    for (const int type : {30, 31, 50, 53, 54, 55, 56, 79}) {
+        SCOPED_TRACE(type);
+        TransferRig r({.profile = "type=" + std::to_string(type)});
+        const QByteArray bytes = largestSavedConfiguration(r, r.path(QStringLiteral("largest.zc4")));
+        ASSERT_TRUE(qz::files::CheckConfigurationFile(bytes, r.dm().FileKey()).Accepted());
+        largest = std::max(largest, bytes.size());
+    }
+    std::printf("largest saved configuration file: %lld bytes, input limit %d\n", static_cast<long long>(largest),
+                QZ_FUZZ_CONFIG_MAX_LEN);
+    EXPECT_LT(largest, QZ_FUZZ_CONFIG_MAX_LEN);
+
+    const QDir corpus(QStringLiteral(QZ_FUZZ_CONFIG_CORPUS));
+    for (const char* type : kSeedTypes) {
+        const QByteArray seed =
+            qz::files::ReadWholeFile(corpus.filePath(QStringLiteral("saved-type%1.zc4").arg(QLatin1String(type)))).data;
+        EXPECT_TRUE(qz::files::CheckConfigurationFile(seed, qz::FileKeyString()).Accepted()) << type;
+        EXPECT_GT(seed.size(), 15000) << type;
+        EXPECT_LT(seed.size(), QZ_FUZZ_CONFIG_MAX_LEN) << type;
+    }
+}
+
+// The seed corpora of the configuration-file fuzz targets: whole files the
+// program saved from the simulated ECU of a few types (corpus_config, the
+// seeds of the target that loads the image), and each of them split into
+// parts within the text target's input limit (4 KiB), every part a
+// configuration of its own: section Generale and some of the others
+// (corpus_configtext). Regenerate with
 //   QZ_WRITE_FUZZ_SEEDS=<folder> test_datamodule_transfer --gtest_filter=FuzzSeeds.Generate
-// where <folder> is tests/datamodule/files/fuzz/corpus_config.
+// where <folder> is tests/datamodule/files/fuzz.
 TEST(FuzzSeeds, Generate)
 {
     const QByteArray out = qgetenv("QZ_WRITE_FUZZ_SEEDS");
     if (out.isEmpty())
         GTEST_SKIP() << "QZ_WRITE_FUZZ_SEEDS not set";
-    constexpr qsizetype kInputLimit = 4096;
-    for (const char* type : {"30", "55", "79"}) {
+    constexpr qsizetype kTextInputLimit = 4096;
+    const QDir folder(QString::fromLocal8Bit(out));
+    for (const char* type : kSeedTypes) {
         TransferRig r({.profile = std::string("type=") + type});
-        const QString name = QString::fromLocal8Bit(out) + QStringLiteral("/saved-type%1").arg(QLatin1String(type));
-        const QByteArray bytes = savedConfiguration(r, name + QStringLiteral(".zc4"));
+        const QString base = QStringLiteral("saved-type%1").arg(QLatin1String(type));
+        const QString whole = folder.filePath(QStringLiteral("corpus_config/") + base + QStringLiteral(".zc4"));
+        const QByteArray bytes = savedConfiguration(r, whole);
         ASSERT_TRUE(qz::files::CheckConfigurationFile(bytes, r.dm().FileKey()).Accepted());
 
-        const auto doc = qz::files::TIniDocument::Parse(*r.plainOf(name + QStringLiteral(".zc4")));
+        const auto doc = qz::files::TIniDocument::Parse(*r.plainOf(whole));
         const auto& sections = doc.Sections();
         ASSERT_EQ(sections.front().name, QByteArray("Generale"));
         const auto scrambled = [&](std::size_t from, std::size_t to) {
@@ -219,12 +271,13 @@ TEST(FuzzSeeds, Generate)
         int n = 0;
         for (std::size_t from = 1; from < sections.size(); ++n) {
             std::size_t to = from + 1;
-            while (to < sections.size() && scrambled(from, to + 1).size() <= kInputLimit)
+            while (to < sections.size() && scrambled(from, to + 1).size() <= kTextInputLimit)
                 ++to;
             const QByteArray part = scrambled(from, to);
             // A section larger than the limit goes alone (cut by the fuzzer).
             ASSERT_TRUE(qz::files::CheckConfigurationFile(part, r.dm().FileKey()).Accepted());
-            ASSERT_TRUE(qz::files::SaveFileAtomically(name + QStringLiteral("-part%1.zc4").arg(n + 1), part));
+            ASSERT_TRUE(qz::files::SaveFileAtomically(
+                folder.filePath(QStringLiteral("corpus_configtext/%1-part%2.zc4").arg(base).arg(n + 1)), part));
             from = to;
         }
     }

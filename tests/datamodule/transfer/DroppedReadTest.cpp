@@ -196,4 +196,52 @@ TEST(TransferRead, ReplacesTheDataModuleOnlyWhenItEndsWell)
     }
 }
 
+// A file names the firmware of the ECU whose image it holds: the ECU's when
+// the image was read from it or written into it, else the version the
+// image's own file or set named (a built-in set names none: "xxx.xx", as a
+// file without it loads). A read that dropped leaves the default set, whose
+// file names no ECU.
+TEST(TransferRead, AFileNamesTheFirmwareOfTheImageItHolds)
+{
+    const struct {
+        const char* name;
+        bool fromFile;     // the image starts as a file naming 12.3, else as built-in set 257
+        std::uint32_t ecu; // then read from or written into the ECU (0: neither)
+        bool drop;         // the read drops and is given up
+        const char* saved;
+    } cases[] = {
+        {"the default set, read from the ECU", false, T::TRANSFER_READ_ECU, false, "30.4"},
+        {"the default set, its read dropped", false, T::TRANSFER_READ_ECU, true, "xxx.xx"},
+        {"the default set offline", false, 0, false, "xxx.xx"},
+        {"a file offline", true, 0, false, "12.3"},
+        {"a file written into the ECU", true, T::TRANSFER_WRITE_ECU, false, "30.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferRig r;
+        // The identity of the ECU the program connected to.
+        r.dm().EcuInfo.FirmwareMajor = 30;
+        r.dm().EcuInfo.FirmwareMinor = 4;
+        if (c.fromFile) {
+            const QString file = r.path(QStringLiteral("old.zc4"));
+            r.writeConfig(file, "[Sez0000]\r\nPrt0000=12.3\r\n");
+            ASSERT_TRUE(r.transfer(T::TRANSFER_LOAD, file));
+        } else {
+            ASSERT_TRUE(r.transfer(T::TRANSFER_LOAD, {}, 257));
+        }
+        if (c.ecu != 0) {
+            r.connectEcu();
+            if (c.drop) {
+                r.sim().AddFault({.op = protovyx::Op::Any, .skip = 100, .thenLoseLink = true});
+                r.prompts.script(plat::IDNO);
+            }
+            EXPECT_EQ(r.transfer(c.ecu), !c.drop);
+            r.sim().Disconnect();
+        }
+        const QString saved = r.path(QStringLiteral("saved.zc4"));
+        ASSERT_TRUE(r.transfer(T::TRANSFER_SAVE, saved));
+        EXPECT_EQ(r.readConfig(saved).Value("Sez0000", "Prt0000"), QByteArray(c.saved));
+    }
+}
+
 } // namespace

@@ -165,23 +165,131 @@ TEST(SaveFileAtomically, AFailureAtAnyStepKeepsThePreviousFile)
     EXPECT_EQ(contents(target), data);
 }
 
-// The data module's saves give text 304 whatever step failed.
+// The data module's saves give text 304 whatever step failed, and the
+// system's reason on a line of its own.
 TEST(SaveFileAtomically, TheTransfersReport304)
 {
     for (const std::uint32_t flags : {T::TRANSFER_SAVE, T::TRANSFER_SCRIPT}) {
-        for (const qz::files::TSaveFaults& f :
-             {qz::files::TSaveFaults{.failWrite = 2}, qz::files::TSaveFaults{.failFlush = true},
-              qz::files::TSaveFaults{.renameError = EIO}}) {
+        for (const auto& [f, error] : {std::pair{qz::files::TSaveFaults{.failWrite = 2}, ENOSPC},
+                                       std::pair{qz::files::TSaveFaults{.failFlush = true}, EIO},
+                                       std::pair{qz::files::TSaveFaults{.renameError = EIO}, EIO}}) {
             TransferRig r;
             const QString target = r.path(QStringLiteral("old.file"));
             ASSERT_TRUE(qz::files::SaveFileAtomically(target, QByteArrayView("old")));
             qz::files::TScopedSaveFaults faults(f);
             const Outcome o = savePass(r, flags, target);
             EXPECT_TRUE(o.failed);
-            EXPECT_EQ(o.message, rig::text(304));
+            EXPECT_TRUE(o.message.startsWith(rig::text(304) + u'\n')) << o.message.toStdString();
+            EXPECT_TRUE(o.message.endsWith(systemText(error))) << o.message.toStdString();
             EXPECT_EQ(contents(target), QByteArray("old"));
         }
     }
+}
+
+// Where a save of the configuration or of the hex script cannot go: the
+// previous file (or the folder in the way) stays as it was, the message is
+// text 304 with the system's reason on a line of its own, and the log names
+// the file and the reason.
+TEST(FailedSaves, KeepThePreviousFileAndSayWhy)
+{
+    enum class Place { FullDisk, ReadOnlyDisk, FolderInTheWay, LinkToAFullDisk };
+    const struct {
+        const char* name;
+        Place place;
+        int error;
+    } places[] = {
+        {"a full disk", Place::FullDisk, ENOSPC},
+        {"a read-only file system", Place::ReadOnlyDisk, EROFS},
+        {"a folder in the way", Place::FolderInTheWay, EISDIR},
+        {"a link to a file on a full disk", Place::LinkToAFullDisk, ENOSPC},
+    };
+    const struct {
+        const char* name;
+        std::uint32_t flags;
+        const char* file;
+    } writers[] = {
+        {"configuration file", T::TRANSFER_SAVE, "car.zc4"},
+        {"hex script", T::TRANSFER_SCRIPT, "line.ehcf"},
+    };
+    for (const auto& w : writers) {
+        for (const auto& p : places) {
+            SCOPED_TRACE(std::string(w.name) + " onto " + p.name);
+            rig::SmallDisk disk(64);
+            if (!disk.mounted())
+                GTEST_SKIP() << disk.why().toStdString();
+            TransferRig r;
+            plat::testing::FakeLog log;
+            plat::ScopedServices logged({.log = &log});
+            // The file the save replaces, and the name the user chose.
+            const QString onDisk = disk.filePath(QLatin1String(w.file));
+            QString chosen = onDisk;
+            if (p.place == Place::LinkToAFullDisk) {
+                chosen = r.path(QLatin1String(w.file));
+                ASSERT_TRUE(QFile::link(onDisk, chosen));
+            }
+            QString old = onDisk;
+            if (p.place == Place::FolderInTheWay) {
+                old = r.path(QStringLiteral("folder/kept"));
+                chosen = r.path(QStringLiteral("folder"));
+                ASSERT_TRUE(QDir().mkpath(chosen));
+                ASSERT_TRUE(qz::files::SaveFileAtomically(old, QByteArrayView("inside the folder")));
+            } else {
+                r.dm().Item(0x5)[0] = 28;
+                ASSERT_FALSE(savePass(r, w.flags, chosen).failed);
+            }
+            const QByteArray before = contents(old);
+            ASSERT_FALSE(before.isEmpty());
+            switch (p.place) {
+            case Place::FullDisk:
+            case Place::LinkToAFullDisk: ASSERT_TRUE(disk.fill()); break;
+            case Place::ReadOnlyDisk: ASSERT_TRUE(disk.makeReadOnly()); break;
+            case Place::FolderInTheWay: break;
+            }
+
+            r.dm().Item(0x5)[0] = 29;
+            const Outcome o = savePass(r, w.flags, chosen);
+            EXPECT_TRUE(o.failed);
+            const QStringList lines = o.message.split(u'\n');
+            ASSERT_EQ(lines.size(), 2) << o.message.toStdString();
+            EXPECT_EQ(lines[0], rig::text(304));
+            EXPECT_TRUE(lines[1].contains(systemText(p.error))) << o.message.toStdString();
+            EXPECT_EQ(contents(old), before) << "the previous file was damaged";
+            EXPECT_TRUE(QFileInfo(chosen).isSymLink() == (p.place == Place::LinkToAFullDisk));
+            ASSERT_EQ(log.lines.size(), 1);
+            EXPECT_EQ(log.lines[0], QStringLiteral("file \"%1\" not saved: %2").arg(chosen, lines[1]));
+        }
+    }
+}
+
+// Every save follows a symbolic link to the file it names: the file changes,
+// in one step, and the link stays; a move onto a link does the same.
+TEST(SaveFileAtomically, ALinkKeepsPointingAtTheSavedFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("real/file"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("real"))));
+    ASSERT_TRUE(qz::files::SaveFileAtomically(file, QByteArrayView("old")));
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(file, link));
+
+    ASSERT_TRUE(qz::files::SaveFileAtomically(link, QByteArrayView("saved")));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(file), QByteArray("saved"));
+
+    const QString moved = dir.filePath(QStringLiteral("moved"));
+    ASSERT_TRUE(qz::files::SaveFileAtomically(moved, QByteArrayView("moved")));
+    EXPECT_EQ(qz::files::RenameFileAtomically(moved, link), qz::files::TRenameResult::Renamed);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(file), QByteArray("moved"));
+    EXPECT_FALSE(QFileInfo::exists(moved));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden), QStringList{"file"});
+
+    // A link whose file does not exist yet gets it.
+    const QString dangling = dir.filePath(QStringLiteral("dangling"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real/new")), dangling));
+    ASSERT_TRUE(qz::files::SaveFileAtomically(dangling, QByteArrayView("new")));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(contents(dir.filePath(QStringLiteral("real/new"))), QByteArray("new"));
 }
 
 } // namespace

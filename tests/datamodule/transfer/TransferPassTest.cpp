@@ -3,6 +3,7 @@
 // progress and the modified flag.
 #include "TransferSupport.h"
 
+#include "datamodule/files/SaveFile.h"
 #include "datamodule/files/Scrambler.h"
 
 #include "product/constants/BuildConstants.h"
@@ -216,25 +217,65 @@ TEST(TransferFailure, YesReconnectsAndRerunsNoGivesUpCleanly)
     EXPECT_FALSE(n.sim().LinkOpen());
 }
 
-TEST(TransferFailure, ContainerErrorsAskToo)
+// A file that cannot be read or saved asks too: its text, the system's
+// reason on a line of its own, and the file and the reason in the log. What
+// the check found wrong with a damaged file goes to the log only; a missing
+// built-in set has no file and no reason.
+TEST(TransferFailure, ContainerErrorsAskTooAndSayWhy)
 {
     TransferRig r;
-    r.prompts.script(plat::IDNO);
-    EXPECT_FALSE(r.transfer(T::TRANSFER_LOAD, r.path("missing.zc4")));
-    ASSERT_EQ(r.prompts.shown().size(), 1u);
-    EXPECT_EQ(r.prompts.shown()[0].text, "T301");
-    r.prompts.clear();
-    r.prompts.script(plat::IDNO);
-    EXPECT_FALSE(r.transfer(T::TRANSFER_LOAD, {}, 9999));
-    ASSERT_EQ(r.prompts.shown().size(), 1u);
-    EXPECT_EQ(r.prompts.shown()[0].text, "T302");
-    // A folder cannot be saved over: 304, and the pass ends closed.
-    r.prompts.clear();
-    r.prompts.script(plat::IDNO);
-    EXPECT_FALSE(r.transfer(T::TRANSFER_SAVE, r.dir.path()));
-    ASSERT_EQ(r.prompts.shown().size(), 1u);
-    EXPECT_EQ(r.prompts.shown()[0].text, "T304");
-    EXPECT_FALSE(r.dm().IsContainerOpen());
+    const QString damaged = r.path("damaged.zc4");
+    r.writeConfig(damaged, "[Generale]\r\nFlag1=1044\r\n");
+    {
+        QFile cut(damaged);
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cut.resize(cut.size() - 1)); // the last line's LF
+    }
+    const QString large = r.path("large.zc4");
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qz::files::kMaxInputFileSize + 1)); // sparse
+    }
+    const QString missing = r.path("missing.zc4");
+    const QString folder = r.dir.path();
+    const struct {
+        const char* name;
+        std::uint32_t flags;
+        QString file;
+        int resource;
+        QString message;
+        QString log; // empty: nothing logged
+    } cases[] = {
+        {"a missing file", T::TRANSFER_LOAD, missing, 0, "T301\ncannot open " + missing + ": No such file or directory",
+         "configuration file \"" + missing + "\" not read: cannot open " + missing + ": No such file or directory"},
+        {"a folder", T::TRANSFER_LOAD, folder, 0, "T301\ncannot read " + folder + ": Is a directory",
+         "configuration file \"" + folder + "\" not read: cannot read " + folder + ": Is a directory"},
+        {"a file too large", T::TRANSFER_LOAD, large, 0,
+         QStringLiteral("T301\n%1 is larger than the %2 bytes a file of this kind can be")
+             .arg(large)
+             .arg(qz::files::kMaxInputFileSize),
+         QStringLiteral("configuration file \"%1\" not read: %1 is larger than the %2 bytes a file of this kind can be")
+             .arg(large)
+             .arg(qz::files::kMaxInputFileSize)},
+        {"a damaged file", T::TRANSFER_LOAD, damaged, 0, "T301",
+         "configuration file \"" + damaged + "\" refused: cut in the middle of a line"},
+        {"a missing built-in set", T::TRANSFER_LOAD, {}, 9999, "T302", {}},
+        {"a save over a folder", T::TRANSFER_SAVE, folder, 0, "T304\ncannot replace " + folder + ": Is a directory",
+         "file \"" + folder + "\" not saved: cannot replace " + folder + ": Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::testing::FakeLog log;
+        plat::ScopedServices logged({.log = &log});
+        r.prompts.clear();
+        r.prompts.script(plat::IDNO);
+        EXPECT_FALSE(r.transfer(c.flags, c.file, c.resource));
+        ASSERT_EQ(r.prompts.shown().size(), 1u);
+        EXPECT_EQ(r.prompts.shown()[0].text, c.message);
+        EXPECT_EQ(log.lines, c.log.isEmpty() ? QStringList{} : QStringList{c.log});
+        EXPECT_FALSE(r.dm().IsContainerOpen());
+    }
 }
 
 TEST(TransferInjectorCheck, MismatchAskedOnceAndRefusalReconnectsThroughTheMainWindow)

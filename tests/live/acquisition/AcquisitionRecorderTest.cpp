@@ -62,10 +62,19 @@ protected:
     void TearDown() override { plat::SetProgramFolder({}); }
     QString folder() const { return dir_.path() + QLatin1String("/Acquisition"); }
     QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+    // 4000 ticks of 20 ms: several times what a small disk of 64 KiB holds.
+    void recordLong(TAcquisitionRecorder& r)
+    {
+        for (int i = 0; i < 4000; ++i) {
+            clock_.advance(20);
+            r.Append(ExampleSample());
+        }
+    }
 
     QTemporaryDir dir_;
     plat::testing::FakeClock clock_;
-    plat::ScopedServices services_{{.clock = &clock_}};
+    plat::testing::FakeLog log_;
+    plat::ScopedServices services_{{.clock = &clock_, .log = &log_}};
 };
 
 // A finished recording of one line in folder(), its temporary name returned.
@@ -265,6 +274,112 @@ TEST_F(Recorder, SaveProcedureAsksAgainAfterAFailureAndReportsCancel)
     EXPECT_EQ(shown, std::vector<TAcqError>{TAcqError::NothingRecorded});
 }
 
+// A symbolic link chosen as the name: the recording replaces the file the
+// link names, in its own folder or on another file system, and the link
+// stays, as every save of the program treats a link.
+TEST_F(Recorder, SaveFollowsASymbolicLink)
+{
+    rig::SmallDisk disk(1024);
+    for (const bool otherDisk : {false, true}) {
+        SCOPED_TRACE(otherDisk ? "onto another file system" : "on the same file system");
+        if (otherDisk && !disk.mounted()) {
+            std::cout << "skipped: " << disk.why().toStdString() << '\n';
+            continue;
+        }
+        const QString real = (otherDisk ? disk.path() : dir_.path()) + QLatin1String("/real.txt");
+        writeFile(real, "an earlier run");
+        const QString link = path("link.txt");
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(real, link));
+        TAcquisitionRecorder r;
+        recordOneLine(r);
+        const QByteArray recorded = readAll(r.TempFileName());
+        ASSERT_TRUE(r.SaveAs(link).Ok());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(readAll(real), recorded);
+        EXPECT_FALSE(r.HasUnsaved());
+        QFile::remove(real);
+    }
+}
+
+// Where a save cannot go: the previous file (or the folder in the way) stays
+// as it was, the window's message holds its text and the system's reason,
+// and the log names the chosen file and the reason.
+TEST_F(Recorder, FailedSavesKeepThePreviousFileSayWhyAndAreLogged)
+{
+    const auto systemText = [](int e) { return QString::fromStdString(std::generic_category().message(e)); };
+    enum class Place { FullDisk, ReadOnlyDisk, FolderInTheWay, LinkToAFullDisk };
+    const struct {
+        const char* name;
+        Place place;
+        TAcqError error;
+        QString reason;
+        const char* lead;
+    } cases[] = {
+        {"a full disk", Place::FullDisk, TAcqError::RenameFailed, systemText(ENOSPC), "T800\n"},
+        {"a read-only file system", Place::ReadOnlyDisk, TAcqError::TargetNotReplaceable, systemText(EROFS),
+         "T178\nT179\n"},
+        {"a folder in the way", Place::FolderInTheWay, TAcqError::RenameFailed, systemText(EISDIR), "T800\n"},
+        {"a link to a file on a full disk", Place::LinkToAFullDisk, TAcqError::RenameFailed, systemText(ENOSPC),
+         "T800\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig::SmallDisk disk(64);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        log_.lines.clear();
+        const QString onDisk = disk.filePath(QStringLiteral("run.txt"));
+        QString chosen = onDisk;
+        QString old = onDisk;
+        const QByteArray previous = "Ver. 1 1 an earlier run\r\nTEMPO\tGIRI";
+        switch (c.place) {
+        case Place::FolderInTheWay:
+            chosen = path("folder");
+            old = path("folder/kept");
+            ASSERT_TRUE(QDir().mkpath(chosen));
+            writeFile(old, previous);
+            break;
+        case Place::LinkToAFullDisk:
+            chosen = path("link.txt");
+            QFile::remove(chosen);
+            ASSERT_TRUE(QFile::link(onDisk, chosen));
+            [[fallthrough]];
+        default: writeFile(onDisk, previous); break;
+        }
+        if (c.place == Place::FullDisk || c.place == Place::LinkToAFullDisk) {
+            ASSERT_TRUE(disk.fill());
+        }
+        if (c.place == Place::ReadOnlyDisk) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+
+        TAcquisitionRecorder r;
+        ASSERT_TRUE(r.Start(1, kStamp).Ok());
+        recordLong(r);
+        ASSERT_TRUE(r.Stop().Ok());
+        QStringList answers{chosen};
+        QString shown;
+        const auto outcome = RunAcquisitionSave(
+            r, [&] { return answers.isEmpty() ? QString() : answers.takeFirst(); },
+            [&](const TAcqResult& failed) {
+                EXPECT_EQ(failed.Error, c.error);
+                shown = AcquisitionSaveErrorText(QStringLiteral("T178\nT179"), QStringLiteral("T800"), failed);
+            });
+        EXPECT_EQ(outcome, TAcqSaveOutcome::Cancelled); // the dialog ran again and was cancelled
+        EXPECT_TRUE(shown.startsWith(QLatin1String(c.lead))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
+        EXPECT_EQ(readAll(old), previous) << "the previous file was damaged";
+        EXPECT_EQ(QFileInfo(chosen).isSymLink(), c.place == Place::LinkToAFullDisk);
+        EXPECT_TRUE(r.HasUnsaved());
+        ASSERT_EQ(log_.lines.size(), 1);
+        EXPECT_TRUE(log_.lines[0].startsWith(QStringLiteral("acquisition \"%1\" not saved: ").arg(chosen)))
+            << log_.lines[0].toStdString();
+        EXPECT_TRUE(log_.lines[0].contains(c.reason)) << log_.lines[0].toStdString();
+        r.Discard();
+    }
+}
+
 // A save that cannot complete: onto another file system that is full (a real
 // 64 KiB tmpfs where one can be mounted), or with the save's system calls
 // failing. The chosen name keeps what it held, nothing half-copied stays
@@ -312,10 +427,7 @@ TEST_F(Recorder, ASaveThatCannotCompleteKeepsThePreviousFileAndSaysWhy)
         // A recording several times the size of the small disk.
         TAcquisitionRecorder r;
         ASSERT_TRUE(r.Start(2, kStamp).Ok());
-        for (int i = 0; i < 4000; ++i) {
-            clock_.advance(20);
-            r.Append(ExampleSample());
-        }
+        recordLong(r);
         ASSERT_TRUE(r.Stop().Ok());
         const QByteArray recorded = readAll(r.TempFileName());
         ASSERT_GT(recorded.size(), 3 * 64 * 1024);
@@ -390,10 +502,7 @@ TEST_F(Recorder, AFailedSaveSaysTheSystemsReason)
                                                                      : this->folder());
         ASSERT_TRUE(r.Start(2, kStamp).Ok());
         // Several times what the small disk holds: it fills up part-way.
-        for (int i = 0; i < 4000; ++i) {
-            clock_.advance(20);
-            r.Append(ExampleSample());
-        }
+        recordLong(r);
         r.Stop();
         QString saveTo = target;
         switch (c.place) {

@@ -365,6 +365,7 @@ TEST_F(FormCalibraTarTest, RecordingWritesAndSavesTheAcquisition)
         EXPECT_TRUE(r.prompts.shown()[0].text.startsWith(rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n')))
             << r.prompts.shown()[0].text.toStdString();
         EXPECT_TRUE(r.prompts.shown()[0].text.contains(folderInTheWay));
+        EXPECT_EQ(r.prompts.shown()[0].caption, rig::text(4)); // the window's title, "Autotaratura"
         EXPECT_EQ(dialogs.shown.size(), 4u);
     }
     plat::SetProgramFolder(QString());

@@ -340,7 +340,10 @@ TEST_F(FormGraficoDrtTest, SaveOverAFolderSaysSoAndAsksAgain)
     EXPECT_TRUE(box.text.startsWith(rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n')))
         << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(blocked));
+    // The window's title, in the language shown: the name of the live
+    // view's control that opens it.
     EXPECT_EQ(box.caption, w->windowTitle());
+    EXPECT_EQ(box.caption, rig::text(qz::live::kAcqStringRecordings));
     EXPECT_EQ(box.icon, plat::PromptIcon::Error);
     EXPECT_EQ(dialogs.shown.size(), 2u);
     EXPECT_TRUE(QFile::exists(chosen));

@@ -627,6 +627,7 @@ TEST_F(FormVisualizzaTest, RecordingIsSavedByNameOrDiscarded)
     EXPECT_TRUE(r.prompts.shown()[0].text.startsWith(rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n')))
         << r.prompts.shown()[0].text.toStdString();
     EXPECT_TRUE(r.prompts.shown()[0].text.contains(folderInTheWay));
+    EXPECT_EQ(r.prompts.shown()[0].caption, rig::text(5)); // the window's title, "Visualizza"
     EXPECT_EQ(dialogs.shown.size(), 4u);
 }
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,19 @@ protected:
         d->EditName->setText(name);
         d->ImageOkClick();
         ASSERT_EQ(d->result(), TFormFile::mrOk);
+    }
+
+    // The plain text of the connected ECU's configuration as the dialog saves
+    // it; the file is removed again.
+    QByteArray savedPlainText()
+    {
+        r.connectEcu();
+        EXPECT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));
+        save(QStringLiteral("Punto"));
+        const QByteArray plain = qz::files::DescrambleBytes(contents(lpg(QStringLiteral("Punto.zc4"))),
+                                                            r.dm().FileKey(), qz::files::TScrambledSource::File);
+        QFile::remove(lpg(QStringLiteral("Punto.zc4")));
+        return plain;
     }
 
     // Element index of an item in the simulated ECU; -1 when there is none.
@@ -284,6 +298,101 @@ TEST_F(FormFileTest, OpenTakesAListedOrTypedFileByItsRealName)
     EXPECT_EQ(r.prompts.shown().size(), 0u);
 }
 
+// A file's whole name opens it, however long: the 28 characters of the name
+// editor apply to what the user types for a save.
+TEST_F(FormFileTest, LongNamesOpenByTheirWholeName)
+{
+    r.connectEcu();
+    ASSERT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));
+    save(QStringLiteral("Punto"));
+    const QByteArray saved = contents(lpg(QStringLiteral("Punto.zc4")));
+    QFile::remove(lpg(QStringLiteral("Punto.zc4")));
+    for (const int length : {28, 29, 60, 120}) {
+        SCOPED_TRACE(length);
+        QString name;
+        for (int i = 0; i < length; ++i)
+            name += QChar(u'a' + i % 26);
+        write(lpg(name + QStringLiteral(".zc4")), saved);
+        r.dm().Modified = 0;
+        r.prompts.clear();
+        r.sim().ClearCalls();
+        {
+            // Chosen in the list.
+            auto d = dialog(TFormFile::ModeOpen);
+            ASSERT_EQ(d->ListFile->topLevelItemCount(), 1);
+            ASSERT_EQ(d->ListFile->topLevelItem(0)->text(0), name);
+            d->ImageOkClick();
+            EXPECT_EQ(d->result(), TFormFile::mrOk);
+        }
+        EXPECT_TRUE(r.prompts.texts().isEmpty()) << r.prompts.texts().join(u'|').toStdString();
+        const auto names = r.callNames();
+        EXPECT_GT(std::count_if(names.begin(), names.end(), isWrite), 200) << "the file did not reach the ECU";
+        {
+            // Chosen in the list of the save mode, and mailed.
+            mailer.sent.clear();
+            auto d = dialog(TFormFile::ModeSave);
+            d->ListFile->topLevelItem(0)->setSelected(true);
+            d->ImageEmailClick();
+            ASSERT_EQ(mailer.sent.size(), 1u);
+            EXPECT_EQ(mailer.sent[0].subject, name + QStringLiteral(".zc4"));
+        }
+        QFile::remove(lpg(name + QStringLiteral(".zc4")));
+    }
+
+    // A name typed for a save stops at 28 characters.
+    auto d = dialog(TFormFile::ModeSave);
+    d->EditName->clear();
+    QTest::keyClicks(d->EditName, QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"));
+    EXPECT_EQ(d->EditName->text(), QStringLiteral("abcdefghijklmnopqrstuvwxyz01"));
+    d->ImageOkClick();
+    EXPECT_TRUE(QFileInfo(lpg(QStringLiteral("abcdefghijklmnopqrstuvwxyz01.zc4"))).isFile());
+}
+
+// A file without the key "Ufficiale" is an official configuration: it loads
+// into the connected ECU with no question and the mark set; "Ufficiale=0"
+// clears it. A file without "CoeffPressDiffByte" holds the coefficients in
+// their 8-bit form, which is no missing value either.
+TEST_F(FormFileTest, KeysAFileMayLackAreNoMissingValues)
+{
+    const QByteArray plain = savedPlainText();
+    const QByteArray key = r.dm().FileKey();
+    ASSERT_TRUE(plain.contains("\nUfficiale=0\r\n"));
+    QByteArray byteForm = rig::WithValue(plain, "PressioneDifferenziale", "CoeffPressDiffByte", std::nullopt);
+    for (int i = 0; i < 15; ++i)
+        byteForm = rig::WithValue(byteForm, "PressioneDifferenziale", "CoeffPressDiff" + QByteArray::number(i),
+                                  QByteArray::number(i - 5));
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool official;
+    } cases[] = {
+        {"without Ufficiale", rig::WithValue(plain, "Generale", "Ufficiale", std::nullopt), true},
+        {"Ufficiale=1", rig::WithValue(plain, "Generale", "Ufficiale", QByteArray("1")), true},
+        {"Ufficiale=0", plain, false},
+        {"without CoeffPressDiffByte", byteForm, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qz::files::CheckConfigurationText(c.text).Accepted());
+        r.dm().Modified = 0;
+        write(lpg(QStringLiteral("Ufficiale.zc4")), qz::files::ScrambleBytes(c.text, key));
+        r.prompts.clear();
+        r.sim().ClearCalls();
+        auto d = dialog(TFormFile::ModeOpen);
+        d->ImageOkClick();
+        EXPECT_EQ(d->result(), TFormFile::mrOk);
+        EXPECT_TRUE(r.prompts.texts().isEmpty()) << r.prompts.texts().join(u'|').toStdString();
+        EXPECT_EQ(r.dm().MissingValueCount(), 0);
+        const auto names = r.callNames();
+        EXPECT_GT(std::count_if(names.begin(), names.end(), isWrite), 200);
+        EXPECT_EQ(r.dm().GetUfficiale(), c.official);
+        EXPECT_EQ((ecuValue(0x35, 0) & 0x80) != 0, c.official) << "the mark in the ECU";
+    }
+    // The coefficients went in as the item holds them: the 8-bit values x 30.
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(r.dm().Item(0xf77c)[i], (i - 5) * 30) << i;
+}
+
 TEST_F(FormFileTest, OpenOfAMissingFileStaysInTheDialog)
 {
     auto d = dialog(TFormFile::ModeOpen);
@@ -324,10 +433,12 @@ TEST_F(FormFileTest, AFailedLoadWritesNothingToTheConnectedEcu)
         const auto names = r.callNames();
         EXPECT_EQ(std::count_if(names.begin(), names.end(), isWrite), 0) << "the old image reached the ECU";
         EXPECT_TRUE(r.callsOf("SendCommand").empty());
-        // The user is told, once a try.
+        // The user is told, once a try, and why.
         ASSERT_EQ(r.prompts.shown().size(), answers.size());
         for (const plat::PromptRequest& box : r.prompts.shown()) {
-            EXPECT_EQ(box.text, rig::text(301));
+            EXPECT_EQ(box.text, rig::text(301) + u'\n' + lpg(QStringLiteral("Rotto.zc4")) +
+                                    QStringLiteral(" is larger than the %1 bytes a file of this kind can be")
+                                        .arg(qz::files::kMaxInputFileSize));
             EXPECT_EQ(box.icon, plat::PromptIcon::Error);
         }
     }
@@ -394,13 +505,8 @@ TEST_F(FormFileTest, DamagedOrForeignFilesNeverReachTheEcu)
 // default), and nothing reaches the ECU on No; offline the defaults stay.
 TEST_F(FormFileTest, DamagedValuesAreAskedAboutBeforeAnythingIsWritten)
 {
-    r.connectEcu();
-    ASSERT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));
-    save(QStringLiteral("Punto"));
+    const QByteArray plain = savedPlainText();
     const QByteArray key = r.dm().FileKey();
-    const QByteArray plain =
-        qz::files::DescrambleBytes(contents(lpg(QStringLiteral("Punto.zc4"))), key, qz::files::TScrambledSource::File);
-    QFile::remove(lpg(QStringLiteral("Punto.zc4")));
     const auto open = [&](const QByteArray& text, const std::vector<int>& answers) {
         r.connectEcu();
         EXPECT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));
@@ -515,7 +621,7 @@ TEST_F(FormFileTest, TheNewNameIsStoredOnlyOnceTheSaveSucceeded)
             if (fails) {
                 EXPECT_FALSE(QFileInfo::exists(file));
                 ASSERT_EQ(r.prompts.shown().size(), 1u);
-                EXPECT_EQ(r.prompts.shown()[0].text, rig::text(304));
+                EXPECT_TRUE(r.prompts.shown()[0].text.startsWith(rig::text(304) + u'\n'));
                 EXPECT_STREQ(r.dm().GetNomeConfigurazione(), "Vecchio");
                 EXPECT_STREQ(r.dm().DescrizAuto.data(), "Vecchio");
                 EXPECT_TRUE(r.dm().GetUfficiale());

@@ -144,6 +144,20 @@ public:
 
 QString coded(const QString& body, const QString& code) { return body + QStringLiteral("\n(ERR.CODE: ") + code + ")"; }
 
+// The lines of the good image, without their line ends: three S0 records,
+// 16 data records (lines 4 to 19), the count and the end record.
+std::vector<std::string> goodImageLines()
+{
+    std::vector<std::string> lines;
+    const std::string text = fw::WriteFirmwareImage(goodSpec());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto end = text.find("\r\n", pos);
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
 } // namespace
 
 TEST(FirmwareProgramming, DownloadsReconnectsAndWritesTheConfigurationBack)
@@ -189,7 +203,10 @@ TEST(FirmwareProgramming, ChecksBeforeTheDownloadStopWithTheirCode)
         const char* profile;
         std::function<QString(Programming&)> file;
         QString box;
+        QString logged; // the start of the reason the log gives for the file; empty: nothing logged
     };
+    const QString zp4 = QLatin1String(qz::FirmwareFileExtension(30));
+    const QString zp8 = QLatin1String(qz::FirmwareFileExtension(31));
     const QString t42 = QStringLiteral("T42");
     const QString t347 = QStringLiteral("T347");
     auto spec = [](auto change) {
@@ -198,17 +215,20 @@ TEST(FirmwareProgramming, ChecksBeforeTheDownloadStopWithTheirCode)
         return s;
     };
     const Case cases[] = {
-        {"no boot identity", "present=0", [](Programming& p) { return p.image(goodSpec()); }, coded(t42, "P01")},
-        {"file of another type", "",
-         [](Programming& p) { return p.image(goodSpec(), qz::FirmwareFileExtension(31)); }, coded(t42, "P02")},
-        {"model byte 4", "model=4", [](Programming& p) { return p.image(goodSpec()); }, coded(t42, "P02")},
-        {"extension in other case", "",
-         [](Programming& p) { return p.image(goodSpec(), "ZP4"); }, coded(t42, "P02")},
+        {"no boot identity", "present=0", [](Programming& p) { return p.image(goodSpec()); }, coded(t42, "P01"), {}},
+        {"file of another type", "", [](Programming& p) { return p.image(goodSpec(), qz::FirmwareFileExtension(31)); },
+         coded(t42, "P02"),
+         "the extension \"." + zp8 + "\" does not fit ECU type 30 (boot id 0x1E05), whose files end in \"." + zp4 +
+             "\""},
+        {"model byte 4", "model=4", [](Programming& p) { return p.image(goodSpec()); }, coded(t42, "P02"),
+         "boot id 0x1E04: model byte 4 takes no firmware of this program"},
+        {"extension in other case", "", [](Programming& p) { return p.image(goodSpec(), "ZP4"); }, coded(t42, "P02"),
+         "the extension \".ZP4\" does not fit ECU type 30"},
         {"missing file", "", [](Programming& p) { return p.dir.filePath(QStringLiteral("none.zp4")); },
-         coded(t42, "P03")},
+         coded(t42, "P03"), "cannot open it: No such file or directory"},
         {"plain S-records", "",
          [](Programming& p) { return p.file("plain.zp4", fw::WriteFirmwareImage(goodSpec()), false); },
-         coded(t42, "P04")},
+         coded(t42, "P04"), "no encrypted container: the file does not start with ENCRYPTED_FILE_V_01.01"},
         {"truncated container", "",
          [](Programming& p) {
              const QString path = p.image(goodSpec());
@@ -217,26 +237,27 @@ TEST(FirmwareProgramming, ChecksBeforeTheDownloadStopWithTheirCode)
              f.resize(100);
              return path;
          },
-         coded(t42, "P04")},
+         coded(t42, "P04"), "the encrypted container is cut short or damaged"},
         {"broken consistency", "",
          [&](Programming& p) { return p.image(spec([](auto& s) { s.breakConsistency = true; })); },
-         coded(t347, "P13/1")},
+         coded(t347, "P13/1"), "the metadata of the second S0 record are broken: the check byte does not fit"},
         {"image for type 31", "",
-         [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.type = 31; }), "zp4"); },
-         coded(t347, "P13/2")},
+         [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.type = 31; }), "zp4"); }, coded(t347, "P13/2"),
+         "the image is for ECU type 31, the ECU is type 30"},
         {"variant not supported", "hw=5",
          [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.variantMask = 0x1F; })); },
-         coded(t347, "P13/3")},
+         coded(t347, "P13/3"), "the image does not support hardware variant 5 of the ECU (variant mask 31)"},
         {"version too old for a personalised ECU", "customer=3",
-         [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.version = 0x1DFF; })); },
-         coded(t347, "P13/4")},
+         [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.version = 0x1DFF; })); }, coded(t347, "P13/4"),
+         "image version 29.255 is below 30.0, the least a personalised ECU of type 30 takes"},
         {"program too old", "",
          [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.minProgramVersion = 0x6300; })); },
-         coded(t347, "P13/5")},
-        {"two S0 records", "",
-         [&](Programming& p) { return p.image(spec([](auto& s) { s.s0Records = 2; })); }, coded(t347, "P13/7")},
+         coded(t347, "P13/5"), "the image needs program version 99.0, this is "},
+        {"two S0 records", "", [&](Programming& p) { return p.image(spec([](auto& s) { s.s0Records = 2; })); },
+         coded(t347, "P13/7"), "2 S0 records, where an image has three"},
         {"four S0 records in boot mode", "type=3;boottype=30",
-         [&](Programming& p) { return p.image(spec([](auto& s) { s.s0Records = 4; })); }, coded(t347, "P13/6")},
+         [&](Programming& p) { return p.image(spec([](auto& s) { s.s0Records = 4; })); }, coded(t347, "P13/6"),
+         "4 S0 records, where an image has three"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -246,8 +267,17 @@ TEST(FirmwareProgramming, ChecksBeforeTheDownloadStopWithTheirCode)
         p.rig.sim().PeekItem(kPoked, before);
         p.rig.prompts.clear();
         p.rig.sim().ClearCalls();
+        plat::testing::FakeLog log;
+        plat::ScopedServices logged({.log = &log});
         p.program(path);
         EXPECT_EQ(p.boxes(), QStringList{k.box});
+        if (k.logged.isEmpty()) {
+            EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(log.lines.size(), 1);
+            EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("firmware file \"%1\" refused: ").arg(path) + k.logged))
+                << log.lines[0].toStdString();
+        }
         ASSERT_FALSE(p.rig.prompts.shown().empty());
         EXPECT_EQ(p.rig.prompts.shown()[0].icon, plat::PromptIcon::Error);
         EXPECT_EQ(p.calls("ProgramFirmwareImage"), 0);
@@ -362,15 +392,7 @@ TEST(FirmwareProgramming, ADamagedImageIsNeverSent)
 
 TEST(FirmwareProgramming, AnImageThatIsNotWholeIsRefusedBeforeAnyByteIsSent)
 {
-    // The image's lines: three S0 records, 16 data records (lines 4 to 19),
-    // the count and the end record.
-    std::vector<std::string> lines;
-    const std::string text = fw::WriteFirmwareImage(goodSpec());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto end = text.find("\r\n", pos);
-        lines.push_back(text.substr(pos, end - pos));
-        pos = end + 2;
-    }
+    const std::vector<std::string> lines = goodImageLines();
     auto join = [](const std::vector<std::string>& l, const char* eol) {
         std::string out;
         for (const auto& one : l)
@@ -410,6 +432,77 @@ TEST(FirmwareProgramming, AnImageThatIsNotWholeIsRefusedBeforeAnyByteIsSent)
                            "\" refused: " + c.reason + "\n"),
                   std::string::npos)
             << log;
+    }
+}
+
+// Every form of a damaged firmware file is refused with P04 before anything
+// is sent, and the log names the file and says what is wrong where.
+TEST(FirmwareProgramming, EveryRefusedFormIsLoggedWithItsReason)
+{
+    const std::vector<std::string> lines = goodImageLines();
+    const auto edited = [&](std::size_t line, const std::function<void(std::string&)>& edit) {
+        std::vector<std::string> l = lines;
+        edit(l[line - 1]);
+        std::string out;
+        for (const auto& one : l)
+            out += one + "\r\n";
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::function<QString(Programming&)> file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a wrong checksum",
+         [&](Programming& p) {
+             return p.file("firmware.zp4", edited(6, [](std::string& l) { l.back() = l.back() == '0' ? '1' : '0'; }));
+         },
+         "line 6: the record has a wrong checksum"},
+        {"a record cut short",
+         [&](Programming& p) {
+             return p.file("firmware.zp4", edited(7, [](std::string& l) { l.resize(l.size() - 2); }));
+         },
+         "line 7: the record has a byte count that does not fit its length"},
+        {"a NUL byte",
+         [&](Programming& p) { return p.file("firmware.zp4", edited(8, [](std::string& l) { l[20] = '\0'; })); },
+         "line 8: the record holds characters that are no hexadecimal digits, or an odd number of them"},
+        {"no record at all", [&](Programming& p) { return p.file("firmware.zp4", "\r\n\r\n"); },
+         "the image holds no S-record"},
+        {"a file of 52 MB",
+         [](Programming& p) {
+             const QString path = p.image(goodSpec());
+             QFile f(path);
+             f.open(QIODevice::ReadWrite);
+             f.resize(52 * 1024 * 1024); // sparse
+             return path;
+         },
+         "the file is 54525952 bytes, more than the 16777216 a firmware file can be"},
+        {"data below the application",
+         [&](Programming& p) {
+             return p.file("firmware.zp4", edited(9, [](std::string& l) {
+                               l = fw::FormatSRecord('2', 0x3FE0, std::vector<std::uint8_t>(32, 0x5A));
+                           }));
+         },
+         "line 9 (record 9): data from 0x3FE0 to 0x3FFF outside 0x4000-0x3FFFF"},
+        {"no end record",
+         [&](Programming& p) { return p.file("firmware.zp4", edited(21, [](std::string& l) { l.clear(); })); },
+         "no end record, up to line 21 (the file ends there)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Programming p("type=30");
+        p.connect();
+        const QString path = c.file(p);
+        plat::testing::FakeLog log;
+        plat::ScopedServices logged({.log = &log});
+        p.program(path);
+        EXPECT_EQ(p.boxes(), QStringList{coded(QStringLiteral("T42"), "P04")});
+        EXPECT_EQ(p.calls("ProgramFirmwareImage"), 0);
+        EXPECT_EQ(p.calls("Prepare"), 0);
+        EXPECT_EQ(p.item(kPoked), 100);
+        EXPECT_EQ(log.lines, QStringList{QStringLiteral("firmware file \"%1\" refused: %2")
+                                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(c.reason))});
     }
 }
 

@@ -77,6 +77,17 @@ expect_loads_in_graph() {
   expect_no_line "$ERR" "^box${TAB}"
 }
 
+# A copy of the program folder in $folder, with a configuration saved through
+# the program's own dialog as the file given below it (its make folder made
+# first).
+program_with_saved_configuration() {
+  folder=$WORK/program
+  cp -r "$APP" "$folder"
+  mkdir -p "$(dirname "$folder/$1")"
+  run_harness --program-folder "$folder" --profile "type=30" --run-ms 500 --keys "click:ImageSalva" --save "$folder/$1"
+  expect_rc 0
+}
+
 case "$SCENARIO" in
 graph_by_clicks)
   # The live view's "Acquisizioni", its SCOPE picture, then RUN in the graph
@@ -194,16 +205,104 @@ config_file_dialog)
   expect_line "$ERR" "is not in .*ConfigLPG or one of its make folders"
   ;;
 
+config_file_long_names)
+  # A configuration saved through the dialog, then copies of it under base
+  # names of 29, 60 and 120 characters, as files that arrive by e-mail: each
+  # is listed, chosen and written into the ECU by its whole name.
+  program_with_saved_configuration ConfigLPG/MAIL/Golf.zc4
+  for length in 29 60 120; do
+    name=$(printf 'Golf-1.6-GPL-%0*d' $((length - 13)) 0)
+    mkdir -p "$folder/ConfigLPG/MAIL$length"
+    cp "$folder/ConfigLPG/MAIL/Golf.zc4" "$folder/ConfigLPG/MAIL$length/$name.zc4"
+    run_harness --program-folder "$folder" --profile "type=30" --run-ms 3000 --calls "$CALLS" \
+      --keys "click:ImageCarica" --answers No --open "$folder/ConfigLPG/MAIL$length/$name.zc4"
+    expect_rc 0
+    expect_no_line "$ERR" "Impossibile aprire"
+    writes=$(count_lines "$CALLS" "${TAB}Write[A-Za-z]*${TAB}")
+    [ "$writes" -ge 100 ] || fail "a base name of $length characters: only $writes writes in the call log"
+  done
+  ;;
+
+config_save_on_a_full_disk)
+  # A make folder on a full disk of its own (a 64 KiB tmpfs; root only): the
+  # save over the earlier file says 304 and the system's reason, the log
+  # names the file, and the earlier file is kept.
+  folder=$WORK/program
+  cp -r "$APP" "$folder"
+  disk="$folder/ConfigLPG/FULL"
+  mkdir -p "$disk"
+  mount -t tmpfs -o size=64k tmpfs "$disk" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
+  trap 'umount -l "$disk"' EXIT
+  run_harness --program-folder "$folder" --profile "type=30" --run-ms 500 \
+    --keys "click:ImageSalva" --save "$disk/Golf.zc4"
+  expect_rc 0
+  cp "$disk/Golf.zc4" "$WORK/before.zc4"
+  dd if=/dev/zero of="$disk/filler" bs=1k count=1000 status=none 2>/dev/null
+  # "The file exists. Overwrite?" Yes; the failure's retry question No. The
+  # save closes the ECU's session and reconnects before it writes the file:
+  # time for that.
+  run_harness --program-folder "$folder" --profile "type=30" --run-ms 8000 \
+    --keys "click:ImageSalva" --answers Yes,No --save "$disk/Golf.zc4"
+  expect_rc 0
+  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\n[^${TAB}]*No space left on device${TAB}No$"
+  expect_line "$ERR" "^file \".*/FULL/Golf.zc4\" not saved: .*No space left on device$"
+  cmp -s "$disk/Golf.zc4" "$WORK/before.zc4" || fail "the earlier file was changed"
+  ;;
+
+config_file_without_ufficiale)
+  # A configuration file without the key "Ufficiale" is an official one: it
+  # is written into the ECU with no question, the mark set.
+  program_with_saved_configuration ConfigLPG/DEMO/Saved.zc4
+  "$VYXFILE" descramble "$folder/ConfigLPG/DEMO/Saved.zc4" "$WORK/saved.ini" || fail "cannot descramble"
+  grep -q "^Ufficiale=" "$WORK/saved.ini" || fail "unexpected file"
+  grep -v "^Ufficiale=" "$WORK/saved.ini" >"$WORK/official.ini"
+  "$VYXFILE" scramble "$WORK/official.ini" "$folder/ConfigLPG/DEMO/Official.zc4" || fail "cannot scramble"
+  # Only "save first?" is asked, and answered No.
+  run_harness --program-folder "$folder" --profile "type=30" --run-ms 3000 --calls "$CALLS" \
+    --keys "click:ImageCarica" --answers No --open "$folder/ConfigLPG/DEMO/Official.zc4"
+  expect_rc 0
+  [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "a question beyond \"save first?\""
+  writes=$(count_lines "$CALLS" "${TAB}Write[A-Za-z]*${TAB}")
+  [ "$writes" -ge 100 ] || fail "only $writes writes in the call log"
+  # The description item with the mark (bit 7 of its first element).
+  expect_line "$CALLS" "${TAB}WriteItem${TAB}0x1e135${TAB}${TAB}${TAB}(12[89]|1[3-9][0-9]|2[0-5][0-9]),"
+  ;;
+
+saved_after_a_dropped_read)
+  # The connect's read dropped and was given up: the image is the default
+  # set, and a file saved of it names no ECU's firmware.
+  folder=$WORK/program
+  cp -r "$APP" "$folder"
+  mkdir -p "$folder/ConfigLPG/DEMO"
+  run_harness --program-folder "$folder" --profile "type=30;fw=30.4;fail=ReadItem:-1:skip5:lose" --answers No \
+    --run-ms 500 --keys "click:ImageSalva" --save "$folder/ConfigLPG/DEMO/Dropped.zc4"
+  expect_rc 0
+  "$VYXFILE" descramble "$folder/ConfigLPG/DEMO/Dropped.zc4" "$WORK/dropped.ini" || fail "cannot descramble"
+  expect_line "$WORK/dropped.ini" "^Prt0000=xxx\.xx"
+  expect_no_line "$WORK/dropped.ini" "^Prt0000=30\.4"
+  ;;
+
+firmware_damaged_record_logged)
+  # A firmware file with one digit of a data record changed: the P04 box, and
+  # the log names the file and the line whose checksum is wrong.
+  folder=$WORK/program
+  cp -r "$APP" "$folder"
+  "$VYXFILE" decrypt "$APP/Firmware/Demo_T30_V30.5.zp4" "$WORK/plain.s19" || fail "cannot decrypt"
+  awk 'NR == 6 { sub(/^S2240/, "S2241") } { print }' "$WORK/plain.s19" >"$WORK/bad.s19"
+  "$VYXFILE" encrypt "$WORK/bad.s19" "$folder/Firmware/Bad_T30.zp4" || fail "cannot encrypt"
+  run_harness --program-folder "$folder" --profile "type=30" --run-ms 1000 --calls "$CALLS" \
+    --keys "click:ImageProgramma" --open "$folder/Firmware/Bad_T30.zp4"
+  expect_rc 0
+  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}.*\\(ERR.CODE: P04\\)${TAB}Ok$"
+  expect_line "$ERR" "Bad_T30.zp4\" refused: line 6: the record has a wrong checksum$"
+  expect_no_line "$CALLS" "${TAB}ProgramFirmwareImage${TAB}"
+  ;;
+
 damaged_configuration_values)
   # A configuration file with a value that is no number and one its item
   # cannot hold, opened while connected and answered with the defaults:
   # the damaged-values question, and nothing written into the ECU.
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
-  mkdir -p "$folder/ConfigLPG/DEMO"
-  run_harness --program-folder "$folder" --profile "type=30" --run-ms 500 \
-    --keys "click:ImageSalva" --save "$folder/ConfigLPG/DEMO/Good.zc4"
-  expect_rc 0
+  program_with_saved_configuration ConfigLPG/DEMO/Good.zc4
   "$VYXFILE" descramble "$folder/ConfigLPG/DEMO/Good.zc4" "$WORK/good.ini" || fail "cannot descramble"
   grep -q "^RifLambda=" "$WORK/good.ini" && grep -q "^MappaK0_0=" "$WORK/good.ini" || fail "unexpected file"
   sed -e 's/^RifLambda=.*/RifLambda=abc/' -e 's/^MappaK0_0=.*/MappaK0_0=300/' "$WORK/good.ini" >"$WORK/bad.ini"
