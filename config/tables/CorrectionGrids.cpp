@@ -126,25 +126,47 @@ void TCorrectionGrids::drawCell(GridId id, int c, int r, const QRect& rect, int 
         const int screen = host_.ScreenHeight > 0 ? host_.ScreenHeight
                                                   : (g->screen() ? g->screen()->geometry().height() : 768);
         QFont f = p.font();
-        // The size in points, as the rest of the window's text.
+        // The size in points, as the rest of the window's text; a caption
+        // wider than its cell takes a smaller one.
         f.setPointSize(std::max(1, screen * (c >= 1 ? 10 : 8) / 817));
+        constexpr int kRoom = 2;
+        while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(s) + 2 * kRoom > rect.width())
+            f.setPointSize(f.pointSize() - 1);
         p.setFont(f);
-        if (state & TCorrectionGrid::Fixed)
-            paintCell(p, rect, kLightGrey(), black, s, Align::Centre);
-        else if (marked)
-            paintCell(p, rect, isActive ? kGrey() : kWindow(), black, s, Align::Centre);
-        else
-            paintCell(p, rect, {}, ink, s, Align::Centre);
+        QColor fill;
+        QColor cellInk = ink;
+        if (state & TCorrectionGrid::Fixed) {
+            fill = kLightGrey();
+            cellInk = black;
+        } else if (marked) {
+            fill = isActive ? kGrey() : kWindow();
+            cellInk = black;
+        }
+        if (fill.isValid())
+            p.fillRect(rect, fill);
+        // The operating point goes under the value of the cell it stands
+        // on: each cell draws its own part of the dot, then its text, which
+        // an outline in the cell's colour keeps clear of the dot.
         if (id == GridId::Emissioni && Tracked.OperatingPointX != 0 && Tracked.OperatingPointY != 0) {
             const QPoint at(Tracked.OperatingPointX, Tracked.OperatingPointY);
-            if (!EmissioniDot.isNull()) {
-                const QSize size = EmissioniDot.deviceIndependentSize().toSize();
-                p.drawPixmap(at - QPoint(size.width() / 2, size.height() / 2), EmissioniDot);
-            } else {
-                p.setBrush(Qt::red);
-                p.drawEllipse(at, 4, 4);
+            const QSize size = EmissioniDot.isNull() ? QSize(9, 9) : EmissioniDot.deviceIndependentSize().toSize();
+            const QRect dot(at - QPoint(size.width() / 2, size.height() / 2), size);
+            if (dot.intersects(rect)) {
+                p.save();
+                p.setClipRect(rect);
+                if (!EmissioniDot.isNull()) {
+                    p.drawPixmap(dot.topLeft(), EmissioniDot);
+                } else {
+                    p.setBrush(Qt::red);
+                    p.drawEllipse(at, 4, 4);
+                }
+                p.setPen(fill.isValid() ? fill : g->Color);
+                for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+                    p.drawText(rect.translated(d), Qt::AlignCenter, s);
+                p.restore();
             }
         }
+        paintCell(p, rect, {}, cellInk, s, Align::Centre);
         return;
     }
     case GridId::Variatore:
