@@ -257,6 +257,20 @@ GridFit FitColumns(int clientWidth, int clientHeight, int columns, int rowHeight
     return f;
 }
 
+GridFit FitSequenceGrid(int frameWidth, int fixedColumn, int slotLeast, int slots, int rows, int rowHeight)
+{
+    slots = slots < 1 ? 1 : slots;
+    rows = rows < 1 ? 1 : rows;
+    const int least = fixedColumn + (slotLeast + 1) * slots;
+    const int client = std::max(least, ScaleWidth(frameWidth, 0.9));
+    GridFit f;
+    f.columnWidth = (client - fixedColumn) / slots - 1;
+    f.rowHeight = rowHeight;
+    f.clientWidth = fixedColumn + (f.columnWidth + 1) * slots;
+    f.clientHeight = (rowHeight + 1) * rows;
+    return f;
+}
+
 int ScaleWidth(int width, double factor) { return static_cast<int>(width * factor); }
 
 int VariatorClientHeight(int rows, int screenHeight) { return 26 * rows * screenHeight / 768; }

@@ -144,6 +144,14 @@ struct GridFit {
 GridFit FitGrid(int clientWidth, int clientHeight, int rows, int columns);
 // The same for the columns only; the height is kept.
 GridFit FitColumns(int clientWidth, int clientHeight, int columns, int rowHeight);
+// The injection-sequence grid: a fixed column fixedColumn wide (its line
+// included), then `slots` columns sharing the rest of 90 % of the frame's
+// width, each at least slotLeast wide (what the widest text of a slot and
+// the list over a cell need, without the line); a frame too narrow for them
+// is widened around the grid. column width := (client width - fixed column)
+// / slots - 1, client width := fixed column + (column width + 1) x slots,
+// client height := (row height + 1) x rows.
+GridFit FitSequenceGrid(int frameWidth, int fixedColumn, int slotLeast, int slots, int rows, int rowHeight);
 // width x factor truncated toward zero (the percentages of the layout).
 int ScaleWidth(int width, double factor);
 // The variator grid's client height with the MAP axis (26 pixels a row at

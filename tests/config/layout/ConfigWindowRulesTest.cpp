@@ -236,6 +236,16 @@ TEST(ConfigLayout, TabHeightAndGridFit)
     EXPECT_EQ(c.clientHeight, 125);
     EXPECT_EQ(FitGrid(10, 10, 0, 0).clientWidth, 10); // no division by zero
 
+    // The sequence grid takes 90 % of a wide frame, and never less than its
+    // slots need: a narrow frame is widened around it.
+    const GridFit wide = FitSequenceGrid(600, 80, 40, 8, 3, 24);
+    EXPECT_EQ(wide.columnWidth, 56);
+    EXPECT_EQ(wide.clientWidth, 536);
+    EXPECT_EQ(wide.clientHeight, 75);
+    const GridFit narrow = FitSequenceGrid(300, 80, 40, 8, 3, 24);
+    EXPECT_EQ(narrow.columnWidth, 40);
+    EXPECT_EQ(narrow.clientWidth, 408);
+
     EXPECT_EQ(ScaleWidth(1016, 0.96), 975);
     EXPECT_EQ(ScaleWidth(1016, 0.97), 985);
     EXPECT_EQ(VariatorClientHeight(6, 768), 156);
