@@ -17,6 +17,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLibrary>
@@ -407,6 +408,45 @@ TEST_P(GeometryTest, EveryGridShowsAllItsColumnsAndTheirTextsWhole)
     }
 }
 
+// The editors and lists of a group's rows start at one left edge, those of
+// a frame inside the group (rows that show and hide together) included.
+void collectColumnControls(const QGridLayout* grid, std::vector<QWidget*>& out)
+{
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        QWidget* w = grid->itemAt(i)->widget();
+        if (!w || !w->isVisible())
+            continue;
+        if (column == 1 && columnSpan == 1 && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+            out.push_back(w);
+        // A frame across the group without an outline of its own.
+        else if (column == 0 && columnSpan == 3 && qobject_cast<QGridLayout*>(w->layout()) &&
+                 w->layout()->contentsMargins().isNull())
+            collectColumnControls(static_cast<QGridLayout*>(w->layout()), out);
+    }
+}
+
+TEST_P(GeometryTest, TheControlsOfAGroupStandInOneColumn)
+{
+    for (const int page : pages()) {
+        show(page);
+        SCOPED_TRACE(cfgwin::PageName(page));
+        QWidget* sheet = w->Page(page);
+        for (QWidget* frame : sheet->findChildren<QWidget*>()) {
+            const auto* grid = qobject_cast<const QGridLayout*>(frame->layout());
+            if (!grid || !frame->isVisible() || grid->contentsMargins().isNull())
+                continue;
+            std::vector<QWidget*> controls;
+            collectColumnControls(grid, controls);
+            for (QWidget* c : controls)
+                EXPECT_EQ(c->mapTo(sheet, QPoint()).x(), controls.front()->mapTo(sheet, QPoint()).x())
+                    << nameOf(c) << " does not start where " << nameOf(controls.front()) << " does in "
+                    << nameOf(frame);
+        }
+    }
+}
+
 // A check box or radio button with a caption of its own stands as far from
 // it as the style keeps a button's text, and every button looks as the
 // others do, on a white panel as on a frame.
@@ -490,6 +530,7 @@ TEST_P(GeometryTest, EveryTabCaptionIsDrawnAlikeOnOneLineClearOfItsEdges)
 INSTANTIATE_TEST_SUITE_P(Types, GeometryTest,
                          testing::Values(Setting{30, 0}, Setting{30, 1}, Setting{50, 0}, Setting{50, 1}, Setting{55, 0},
                                          Setting{55, 1}, Setting{79, 0}, Setting{79, 1},
+                                         Setting{79, 0, "banks=2", "TwoBanks"}, Setting{79, 1, "banks=2", "TwoBanks"},
                                          Setting{31, 0, kAdvancedSequence, "AdvancedSequence"},
                                          Setting{31, 1, kAdvancedSequence, "AdvancedSequence"}),
                          settingName);
