@@ -328,14 +328,16 @@ Point PlaceRangeHint(const Rect& editor, int hintWidth, int hintHeight, const Re
                      const std::vector<Rect>& taken)
 {
     const Point beside = RangeHintPosition(editor.x, editor.y, editor.height, hintWidth, hintHeight);
-    const int above = editor.y - hintHeight - 1;
-    const int below = editor.y + editor.height + 1;
+    const int above = editor.y - hintHeight - kRangeHintGap;
+    const int below = editor.y + editor.height + kRangeHintGap;
     const int leftEdge = editor.x;
     const int rightEdge = editor.x + editor.width - hintWidth;
     const Point places[] = {beside, {leftEdge, above}, {rightEdge, above}, {leftEdge, below}, {rightEdge, below}};
     const Point* fallback = nullptr;
     for (const Point& p : places) {
-        const Rect hint{p.x, p.y, hintWidth, hintHeight};
+        // The hint with the room it keeps around itself.
+        const Rect hint{p.x - kRangeHintGap, p.y - kRangeHintGap, hintWidth + 2 * kRangeHintGap,
+                        hintHeight + 2 * kRangeHintGap};
         if (!inside(hint, area))
             continue;
         if (std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return overlaps(hint, t); }))

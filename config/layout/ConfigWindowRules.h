@@ -184,13 +184,17 @@ struct Rect {
     int width = 0;
     int height = 0;
 };
-// Where the hint goes, in the coordinates of `area` (the page the editor is
-// on): beside the editor (RangeHintPosition) when there it stays inside the
-// area and covers none of `taken` (what the other controls show); otherwise
-// above the editor, or below it when there is no room above, each aligned
-// with the editor's left edge or else with its right edge. When no place is
-// free, the first of them that stays inside the area (the place beside the
-// editor when none does).
+// What the range hint keeps clear around itself: the other controls and the
+// edge of the group it stands in.
+constexpr int kRangeHintGap = 3;
+// Where the hint goes, in the coordinates of `area` (the inside of the group
+// the editor is in): beside the editor (RangeHintPosition) when there it
+// stays inside the area and keeps kRangeHintGap from every one of `taken`
+// (what the other controls show) and from the area's edge; otherwise above
+// the editor, or below it when there is no room above, kRangeHintGap from
+// it, each aligned with the editor's left edge or else with its right edge.
+// When no place is free, the first of them that stays inside the area (the
+// place beside the editor when none does).
 Point PlaceRangeHint(const Rect& editor, int hintWidth, int hintHeight, const Rect& area,
                      const std::vector<Rect>& taken);
 

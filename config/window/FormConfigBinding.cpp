@@ -82,24 +82,57 @@ public:
         return taken() ? QSpacerItem::maximumSize() : QSize(QSpacerItem::maximumSize().width(), 0);
     }
 
-private:
     // Hidden by the page (not merely not shown yet: a page not shown yet
     // lays its frames out already).
-    static bool shows(const QWidget* w)
+    static bool Shows(const QWidget* w)
     {
         return w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
     }
+
+private:
     bool taken() const
     {
-        if (!shows(below_.control))
+        if (!Shows(below_.control))
             return false;
         for (auto it = above_.rbegin(); it != above_.rend(); ++it)
-            if (shows(it->control))
+            if (Shows(it->control))
                 return it->hinted || below_.hinted;
         return false;
     }
     std::vector<Row> above_;
     Row below_;
+};
+
+// Room above a frame's rows for the hint of the one editor among them that
+// shows: the only place in the frame it could go.
+class TTopGap : public QSpacerItem {
+public:
+    TTopGap(std::shared_ptr<const std::vector<const QWidget*>> rows, std::function<bool(const QWidget*)> hinted)
+        : QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), rows_(std::move(rows)),
+          hinted_(std::move(hinted))
+    {}
+    QSize sizeHint() const override { return taken() ? QSpacerItem::sizeHint() : QSize(0, 0); }
+    QSize minimumSize() const override { return taken() ? QSpacerItem::minimumSize() : QSize(0, 0); }
+    QSize maximumSize() const override
+    {
+        return taken() ? QSpacerItem::maximumSize() : QSize(QSpacerItem::maximumSize().width(), 0);
+    }
+
+private:
+    bool taken() const
+    {
+        const QWidget* shown = nullptr;
+        for (const QWidget* w : *rows_) {
+            if (!TRowGap::Shows(w))
+                continue;
+            if (shown)
+                return false;
+            shown = w;
+        }
+        return shown && hinted_(shown);
+    }
+    std::shared_ptr<const std::vector<const QWidget*>> rows_;
+    std::function<bool(const QWidget*)> hinted_;
 };
 
 // A control shown whole: its children, if any, are its own parts.
@@ -271,15 +304,27 @@ QSpacerItem* TFormConfig::Builder::RowGap(const std::vector<const QWidget*>& abo
 
 void TFormConfig::sizeRowGaps()
 {
-    // With the spacing beside it, the height of the hint (a line of the
-    // window's text in its outline) and a pixel to spare.
+    // With the spacing beside it (the layouts keep none on the other side of
+    // a gap; a gap above a frame's rows has the frame's margin, which is
+    // larger), the height of the hint (a line of the window's text in its
+    // outline) and the room it keeps clear above and below itself.
     LabelLimite->ensurePolished();
     LabelLimite->setText(QStringLiteral("[0;0]"));
-    const int height = std::max(0, LabelLimite->sizeHint().height() + 1 - kRowSpacing);
+    const int height = std::max(0, LabelLimite->sizeHint().height() + 2 * cfgwin::kRangeHintGap - kRowSpacing);
     for (QSpacerItem* gap : rowGaps_)
         gap->changeSize(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
     for (QLayout* l : findChildren<QLayout*>())
         l->invalidate();
+}
+
+QSpacerItem* TFormConfig::Builder::TopGap(std::shared_ptr<const std::vector<const QWidget*>> rows)
+{
+    auto* gap = new TTopGap(std::move(rows), [form = form_](const QWidget* w) {
+        const auto it = form->bindingOf_.find(w);
+        return it != form->bindingOf_.end() && (it->second->flags & cfgwin::kRangeHint);
+    });
+    form_->rowGaps_.push_back(gap);
+    return gap;
 }
 
 bool TFormConfig::Builder::Hinted(const QWidget* control) const
@@ -410,9 +455,24 @@ void TFormConfig::Builder::Frame::Row(QWidget* caption, QWidget* control, QWidge
 
 void TFormConfig::Builder::Frame::roomAbove(const QWidget* control)
 {
-    if (!controlsAbove_.empty())
-        grid_->addItem(builder_->RowGap(controlsAbove_, control), next_++, 0, 1, 3);
-    controlsAbove_.push_back(control);
+    if (!controlsAbove_)
+        controlsAbove_ = std::make_shared<std::vector<const QWidget*>>();
+    if (controlsAbove_->empty())
+        grid_->addItem(builder_->TopGap(controlsAbove_), next_++, 0, 1, 3);
+    else
+        grid_->addItem(builder_->RowGap(*controlsAbove_, control), next_++, 0, 1, 3);
+    controlsAbove_->push_back(control);
+}
+
+int TFormConfig::Builder::Frame::HandRow(std::initializer_list<const QWidget*> controls)
+{
+    for (const QWidget* c : controls) {
+        if (c == *controls.begin())
+            roomAbove(c);
+        else
+            controlsAbove_->push_back(c);
+    }
+    return next_++;
 }
 
 void TFormConfig::Builder::Frame::Line(QWidget* w, Qt::Alignment align)
@@ -420,7 +480,7 @@ void TFormConfig::Builder::Frame::Line(QWidget* w, Qt::Alignment align)
     if (w->parentWidget() != box_)
         w->setParent(box_);
     grid_->addWidget(w, next_++, 0, 1, 3, align);
-    controlsAbove_.clear();
+    controlsAbove_.reset();
 }
 
 QLabel* TFormConfig::Builder::Frame::Title(const char* name)
@@ -579,8 +639,8 @@ void TFormConfig::CommitOwnEditor(TNumericEdit* edit, QChar key, bool whole,
 
 void TFormConfig::EditEnter(TNumericEdit* edit)
 {
-    // The hint stands on the editor's page, so that it may reach past the
-    // editor's frame into the room around it.
+    // The hint stands on the editor's page, over the frames, and stays
+    // inside the group the editor is in (placeRangeHint).
     QWidget* page = edit->parentWidget();
     for (QWidget* w = page; w; w = w->parentWidget())
         if (std::find(sheets_.begin(), sheets_.end(), w) != sheets_.end())
@@ -614,9 +674,13 @@ void TFormConfig::placeRangeHint(TNumericEdit* edit)
     std::vector<cfgwin::Rect> taken;
     collectShownAreas(page, page, edit, taken);
     const QPoint editAt = edit->mapTo(page, QPoint(0, 0));
-    const auto at =
-        cfgwin::PlaceRangeHint({editAt.x(), editAt.y(), edit->width(), edit->height()}, LabelLimite->width(),
-                               LabelLimite->height(), {0, 0, page->width(), page->height()}, taken);
+    // Inside the outline of the group the editor stands in.
+    const QWidget* group = cfgwin::GroupOf(edit, page);
+    const QRect inside = cfgwin::InsideOutline(group);
+    const QPoint insideAt = group->mapTo(page, inside.topLeft());
+    const auto at = cfgwin::PlaceRangeHint({editAt.x(), editAt.y(), edit->width(), edit->height()},
+                                           LabelLimite->width(), LabelLimite->height(),
+                                           {insideAt.x(), insideAt.y(), inside.width(), inside.height()}, taken);
     LabelLimite->move(std::max(0, at.x), at.y);
     LabelLimite->setVisible(shown);
 }

@@ -727,9 +727,10 @@ TEST_F(FormConfigTest, EveryCaptionFollowsTheLanguage)
             text = b->text();
         else if (auto* l = qobject_cast<QLabel*>(c))
             text = l->text();
-        if (!text.isEmpty() && !own.count(c->objectName()))
+        if (!text.isEmpty() && !own.count(c->objectName())) {
             EXPECT_TRUE(numbered.match(text).hasMatch())
                 << c->objectName().toStdString() << " shows " << text.toStdString() << " in every language";
+        }
     }
     w->done(0);
 }

@@ -8,6 +8,7 @@
 #include "complib/language/LanguageLibrary.h"
 #include "complib/translator/Translator.h"
 #include "config/window/FormConfigParts.h"
+#include "config/window/PageWidgets.h"
 
 #include "complib/editors/NumericEdit.h"
 #include "config/mapk/DrawGridK.h"
@@ -235,18 +236,24 @@ TEST_P(GeometryTest, TheRangeHintOfEveryEditorCoversNoOtherControl)
             if (!w->LabelLimite->isVisible())
                 continue; // an editor without a hint
             const QRect hint(w->LabelLimite->mapTo(sheet, QPoint(0, 0)), w->LabelLimite->size());
+            // The room it keeps clear around itself.
+            constexpr int gap = cfgwin::kRangeHintGap;
+            const QRect room = hint.adjusted(-gap, -gap, gap, gap);
             std::vector<std::pair<QWidget*, QRect>> controls;
             collectControls(sheet, sheet, controls);
             for (const auto& [c, rect] : controls) {
-                if (c == w->LabelLimite || c == e || !rect.intersects(hint))
+                if (c == w->LabelLimite || c == e || !rect.intersects(room))
                     continue;
                 ADD_FAILURE() << nameOf(e) << "'s hint " << w->LabelLimite->text().toStdString() << " "
-                              << describe(hint) << " covers " << nameOf(c) << " " << describe(rect);
+                              << describe(hint) << " covers or touches " << nameOf(c) << " " << describe(rect);
             }
-            // Inside the part of the page it stands in.
-            const QWidget* parent = w->LabelLimite->parentWidget();
-            EXPECT_TRUE(parent->rect().contains(w->LabelLimite->geometry()))
-                << nameOf(e) << "'s hint is cut by " << nameOf(parent);
+            // Whole inside the outline of the group its editor stands in.
+            const QWidget* group = cfgwin::GroupOf(e, sheet);
+            const QRect inside = cfgwin::InsideOutline(group);
+            const QRect groupInside(group->mapTo(sheet, inside.topLeft()), inside.size());
+            EXPECT_TRUE(groupInside.contains(room))
+                << nameOf(e) << "'s hint " << w->LabelLimite->text().toStdString() << " " << describe(hint)
+                << " crosses or touches the outline of " << nameOf(group) << " " << describe(groupInside);
         }
     }
 }
