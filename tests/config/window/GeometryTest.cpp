@@ -265,6 +265,8 @@ public:
     struct Text {
         QString text;
         QRectF box;
+        // The pictures drawn after it over it (an operating point's dot).
+        int coveredBy = 0;
     };
 
     explicit DrawnTexts(QWidget* w) : size_(w->size()), dpiX_(w->logicalDpiX()), dpiY_(w->logicalDpiY())
@@ -311,9 +313,15 @@ private:
         void drawTextItem(const QPointF& at, const QTextItem& item) override
         {
             const QRectF box(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-            texts.push_back({item.text(), transform_.mapRect(box)});
+            texts.push_back({item.text(), transform_.mapRect(box), 0});
         }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override
+        {
+            const QRectF picture = transform_.mapRect(r);
+            for (Text& t : texts)
+                if (t.box.intersects(picture))
+                    ++t.coveredBy;
+        }
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawPath(const QPainterPath&) override {}
         void drawRects(const QRectF*, int) override {}
@@ -361,8 +369,9 @@ std::optional<GridCells> gridCellsOf(QWidget* w)
 // Every column of every grid the page shows lies inside the part of the grid
 // that the user sees, and every text a cell shows stands whole in its cell,
 // a pixel clear of its sides (a text cut, shortened with an ellipsis or
-// running into the next cell fails); a list over a cell shows its items
-// whole.
+// running into the next cell fails) and under no picture (the operating
+// point goes under the value it stands on); a list over a cell shows its
+// items whole.
 TEST_P(GeometryTest, EveryGridShowsAllItsColumnsAndTheirTextsWhole)
 {
     for (const int page : pages()) {
@@ -382,10 +391,11 @@ TEST_P(GeometryTest, EveryGridShowsAllItsColumnsAndTheirTextsWhole)
                                                    << " lies outside what it shows " << describe(seen);
             }
             const DrawnTexts drawn(grid->surface);
-            for (const auto& [text, box] : drawn.Texts()) {
+            for (const auto& [text, box, coveredBy] : drawn.Texts()) {
                 if (text.trimmed().isEmpty())
                     continue;
                 EXPECT_FALSE(text.contains(QChar(0x2026))) << name << " shortens a text to " << text.toStdString();
+                EXPECT_EQ(coveredBy, 0) << name << " draws a picture over its text " << text.toStdString();
                 const QPointF centre = box.center();
                 QRect cell;
                 for (int r = 0; r < grid->rows && cell.isNull(); ++r)
