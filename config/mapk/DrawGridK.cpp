@@ -8,6 +8,7 @@
 #include "product/constants/BuildConstants.h"
 #include "windowkit/WindowText.h"
 
+#include "plat/CellDrawing.h"
 #include "plat/Colors.h"
 #include "plat/Prompts.h"
 #include "plat/Services.h"
@@ -220,33 +221,13 @@ void DrawGridK::DrawGridKDrawCell(QPainter& painter, int col, int row, const QRe
         ink = Qt::black;
     }
     painter.fillRect(rect, fill);
-    const QString text = CellText(col, row);
-    // The operating point goes under the value of the cell it stands on:
-    // each cell draws its own part of the dot, then its text, which an
-    // outline in the cell's colour keeps clear of the dot.
+    // The operating point goes under the value of the cell it stands on.
     if (OperatingPointX != 0 && OperatingPointY != 0) {
-        const QPoint at(OperatingPointX, OperatingPointY);
-        const QSize size = DotSize();
-        const QRect dot(at - QPoint(size.width() / 2, size.height() / 2), size);
-        if (dot.intersects(rect)) {
-            painter.save();
-            painter.setClipRect(rect);
-            if (!dot_.isNull()) {
-                painter.drawPixmap(dot.topLeft(), dot_);
-            } else {
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(Qt::black);
-                painter.setBrush(Qt::red);
-                painter.drawEllipse(at, 5, 5);
-            }
-            painter.setPen(fill);
-            for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-                painter.drawText(rect.translated(d), Qt::AlignCenter, text);
-            painter.restore();
-        }
+        const plat::CellPicture dot{dot_, QPoint(OperatingPointX, OperatingPointY), 10};
+        plat::DrawCellText(painter, rect, CellText(col, row), ink, fill, &dot);
+    } else {
+        plat::DrawCellText(painter, rect, CellText(col, row), ink, fill);
     }
-    painter.setPen(ink);
-    painter.drawText(rect, Qt::AlignCenter, text);
 }
 
 void DrawGridK::paintEvent(QPaintEvent* event)

@@ -2,6 +2,7 @@
 
 #include "complib/numbers/NumberText.h"
 #include "datamodule/core/iodata.h"
+#include "plat/CellDrawing.h"
 #include "plat/Colors.h"
 #include "plat/ScreenCursor.h"
 
@@ -144,29 +145,10 @@ void TCorrectionGrids::drawCell(GridId id, int c, int r, const QRect& rect, int 
         }
         if (fill.isValid())
             p.fillRect(rect, fill);
-        // The operating point goes under the value of the cell it stands
-        // on: each cell draws its own part of the dot, then its text, which
-        // an outline in the cell's colour keeps clear of the dot.
-        if (id == GridId::Emissioni && Tracked.OperatingPointX != 0 && Tracked.OperatingPointY != 0) {
-            const QPoint at(Tracked.OperatingPointX, Tracked.OperatingPointY);
-            const QSize size = EmissioniDot.isNull() ? QSize(9, 9) : EmissioniDot.deviceIndependentSize().toSize();
-            const QRect dot(at - QPoint(size.width() / 2, size.height() / 2), size);
-            if (dot.intersects(rect)) {
-                p.save();
-                p.setClipRect(rect);
-                if (!EmissioniDot.isNull()) {
-                    p.drawPixmap(dot.topLeft(), EmissioniDot);
-                } else {
-                    p.setBrush(Qt::red);
-                    p.drawEllipse(at, 4, 4);
-                }
-                p.setPen(fill.isValid() ? fill : g->Color);
-                for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-                    p.drawText(rect.translated(d), Qt::AlignCenter, s);
-                p.restore();
-            }
-        }
-        paintCell(p, rect, {}, cellInk, s, Align::Centre);
+        // The operating point goes under the value of the cell it stands on.
+        const plat::CellPicture dot{EmissioniDot, QPoint(Tracked.OperatingPointX, Tracked.OperatingPointY), 9};
+        const bool tracked = id == GridId::Emissioni && Tracked.OperatingPointX != 0 && Tracked.OperatingPointY != 0;
+        plat::DrawCellText(p, rect, s, cellInk, fill.isValid() ? fill : g->Color, tracked ? &dot : nullptr);
         return;
     }
     case GridId::Variatore:

@@ -61,20 +61,11 @@ void sizeEditor(QWidget* e)
 // The rows of a frame lie this far apart.
 constexpr int kRowSpacing = 6;
 
-// Room between two rows of a frame for the range hint of an editor in
-// either. It is taken only while the row below shows and the nearest row
-// above it that shows (the page hides rows) holds an editor with a hint, or
-// the row below does: the rows a page hides leave no gap behind.
-class TRowGap : public QSpacerItem {
+// Room in a frame for the range hints of its editors: its height (set by
+// sizeRowGaps) while taken() says so, none otherwise.
+class TGap : public QSpacerItem {
 public:
-    struct Row {
-        QPointer<const QWidget> control;
-        bool hinted;
-    };
-    TRowGap(std::vector<Row> above, Row below)
-        : QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), above_(std::move(above)),
-          below_(std::move(below))
-    {}
+    TGap() : QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed) {}
     QSize sizeHint() const override { return taken() ? QSpacerItem::sizeHint() : QSize(0, 0); }
     QSize minimumSize() const override { return taken() ? QSpacerItem::minimumSize() : QSize(0, 0); }
     QSize maximumSize() const override
@@ -82,20 +73,35 @@ public:
         return taken() ? QSpacerItem::maximumSize() : QSize(QSpacerItem::maximumSize().width(), 0);
     }
 
+protected:
+    virtual bool taken() const = 0;
     // Hidden by the page (not merely not shown yet: a page not shown yet
     // lays its frames out already).
-    static bool Shows(const QWidget* w)
+    static bool shows(const QWidget* w)
     {
         return w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
     }
+};
+
+// Room between two rows of a frame for the range hint of an editor in
+// either. It is taken only while the row below shows and the nearest row
+// above it that shows (the page hides rows) holds an editor with a hint, or
+// the row below does: the rows a page hides leave no gap behind.
+class TRowGap : public TGap {
+public:
+    struct Row {
+        QPointer<const QWidget> control;
+        bool hinted;
+    };
+    TRowGap(std::vector<Row> above, Row below) : above_(std::move(above)), below_(std::move(below)) {}
 
 private:
-    bool taken() const
+    bool taken() const override
     {
-        if (!Shows(below_.control))
+        if (!shows(below_.control))
             return false;
         for (auto it = above_.rbegin(); it != above_.rend(); ++it)
-            if (Shows(it->control))
+            if (shows(it->control))
                 return it->hinted || below_.hinted;
         return false;
     }
@@ -105,25 +111,18 @@ private:
 
 // Room above a frame's rows for the hint of the one editor among them that
 // shows: the only place in the frame it could go.
-class TTopGap : public QSpacerItem {
+class TTopGap : public TGap {
 public:
     TTopGap(std::shared_ptr<const std::vector<const QWidget*>> rows, std::function<bool(const QWidget*)> hinted)
-        : QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), rows_(std::move(rows)),
-          hinted_(std::move(hinted))
+        : rows_(std::move(rows)), hinted_(std::move(hinted))
     {}
-    QSize sizeHint() const override { return taken() ? QSpacerItem::sizeHint() : QSize(0, 0); }
-    QSize minimumSize() const override { return taken() ? QSpacerItem::minimumSize() : QSize(0, 0); }
-    QSize maximumSize() const override
-    {
-        return taken() ? QSpacerItem::maximumSize() : QSize(QSpacerItem::maximumSize().width(), 0);
-    }
 
 private:
-    bool taken() const
+    bool taken() const override
     {
         const QWidget* shown = nullptr;
         for (const QWidget* w : *rows_) {
-            if (!TRowGap::Shows(w))
+            if (!shows(w))
                 continue;
             if (shown)
                 return false;
