@@ -113,7 +113,8 @@ private:
 // shows: the only place in the frame it could go.
 class TTopGap : public TGap {
 public:
-    TTopGap(std::shared_ptr<const std::vector<const QWidget*>> rows, std::function<bool(const QWidget*)> hinted)
+    TTopGap(std::shared_ptr<const std::vector<QPointer<const QWidget>>> rows,
+            std::function<bool(const QWidget*)> hinted)
         : rows_(std::move(rows)), hinted_(std::move(hinted))
     {}
 
@@ -130,7 +131,7 @@ private:
         }
         return shown && hinted_(shown);
     }
-    std::shared_ptr<const std::vector<const QWidget*>> rows_;
+    std::shared_ptr<const std::vector<QPointer<const QWidget>>> rows_;
     std::function<bool(const QWidget*)> hinted_;
 };
 
@@ -291,7 +292,7 @@ TCorrectionGrid* TFormConfig::Builder::Table(const char* name)
     return g;
 }
 
-QSpacerItem* TFormConfig::Builder::RowGap(const std::vector<const QWidget*>& above, const QWidget* below)
+QSpacerItem* TFormConfig::Builder::RowGap(const std::vector<QPointer<const QWidget>>& above, const QWidget* below)
 {
     std::vector<TRowGap::Row> rows;
     for (const QWidget* w : above)
@@ -316,7 +317,7 @@ void TFormConfig::sizeRowGaps()
         l->invalidate();
 }
 
-QSpacerItem* TFormConfig::Builder::TopGap(std::shared_ptr<const std::vector<const QWidget*>> rows)
+QSpacerItem* TFormConfig::Builder::TopGap(std::shared_ptr<const std::vector<QPointer<const QWidget>>> rows)
 {
     auto* gap = new TTopGap(std::move(rows), [form = form_](const QWidget* w) {
         const auto it = form->bindingOf_.find(w);
@@ -455,7 +456,7 @@ void TFormConfig::Builder::Frame::Row(QWidget* caption, QWidget* control, QWidge
 void TFormConfig::Builder::Frame::roomAbove(const QWidget* control)
 {
     if (!controlsAbove_)
-        controlsAbove_ = std::make_shared<std::vector<const QWidget*>>();
+        controlsAbove_ = std::make_shared<std::vector<QPointer<const QWidget>>>();
     if (controlsAbove_->empty())
         grid_->addItem(builder_->TopGap(controlsAbove_), next_++, 0, 1, 3);
     else

@@ -7,6 +7,7 @@
 #include "datamodule/core/ParameterTable.h"
 
 #include <QGridLayout>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <initializer_list>
@@ -140,11 +141,11 @@ public:
     // last. It takes room while the nearest of them that shows, or `below`,
     // has a hint; sized to the window's text once the window is scaled
     // (sizeRowGaps).
-    QSpacerItem* RowGap(const std::vector<const QWidget*>& above, const QWidget* below);
+    QSpacerItem* RowGap(const std::vector<QPointer<const QWidget>>& above, const QWidget* below);
     // Room above the rows of a frame (or of its rows after a line across
     // it), `rows` their controls as they come: it takes room while only one
     // of them shows and it has a hint, which has no gap beside it then.
-    QSpacerItem* TopGap(std::shared_ptr<const std::vector<const QWidget*>> rows);
+    QSpacerItem* TopGap(std::shared_ptr<const std::vector<QPointer<const QWidget>>> rows);
     // Whether the control shows a range hint when it has the focus.
     bool Hinted(const QWidget* control) const;
 
@@ -233,7 +234,7 @@ private:
     // and the rows above.
     void roomAbove(const QWidget* control);
     // The controls of the rows since the last line across the frame.
-    std::shared_ptr<std::vector<const QWidget*>> controlsAbove_;
+    std::shared_ptr<std::vector<QPointer<const QWidget>>> controlsAbove_;
 };
 
 namespace cfgwin {
