@@ -257,6 +257,20 @@ GridFit FitColumns(int clientWidth, int clientHeight, int columns, int rowHeight
     return f;
 }
 
+GridFit FitSequenceGrid(int frameWidth, int fixedColumn, int slotLeast, int slots, int rows, int rowHeight)
+{
+    slots = slots < 1 ? 1 : slots;
+    rows = rows < 1 ? 1 : rows;
+    const int least = fixedColumn + (slotLeast + 1) * slots;
+    const int client = std::max(least, ScaleWidth(frameWidth, 0.9));
+    GridFit f;
+    f.columnWidth = (client - fixedColumn) / slots - 1;
+    f.rowHeight = rowHeight;
+    f.clientWidth = fixedColumn + (f.columnWidth + 1) * slots;
+    f.clientHeight = (rowHeight + 1) * rows;
+    return f;
+}
+
 int ScaleWidth(int width, double factor) { return static_cast<int>(width * factor); }
 
 int VariatorClientHeight(int rows, int screenHeight) { return 26 * rows * screenHeight / 768; }
@@ -314,14 +328,16 @@ Point PlaceRangeHint(const Rect& editor, int hintWidth, int hintHeight, const Re
                      const std::vector<Rect>& taken)
 {
     const Point beside = RangeHintPosition(editor.x, editor.y, editor.height, hintWidth, hintHeight);
-    const int above = editor.y - hintHeight - 1;
-    const int below = editor.y + editor.height + 1;
+    const int above = editor.y - hintHeight - kRangeHintGap;
+    const int below = editor.y + editor.height + kRangeHintGap;
     const int leftEdge = editor.x;
     const int rightEdge = editor.x + editor.width - hintWidth;
     const Point places[] = {beside, {leftEdge, above}, {rightEdge, above}, {leftEdge, below}, {rightEdge, below}};
     const Point* fallback = nullptr;
     for (const Point& p : places) {
-        const Rect hint{p.x, p.y, hintWidth, hintHeight};
+        // The hint with the room it keeps around itself.
+        const Rect hint{p.x - kRangeHintGap, p.y - kRangeHintGap, hintWidth + 2 * kRangeHintGap,
+                        hintHeight + 2 * kRangeHintGap};
         if (!inside(hint, area))
             continue;
         if (std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return overlaps(hint, t); }))

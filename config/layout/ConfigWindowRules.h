@@ -144,6 +144,14 @@ struct GridFit {
 GridFit FitGrid(int clientWidth, int clientHeight, int rows, int columns);
 // The same for the columns only; the height is kept.
 GridFit FitColumns(int clientWidth, int clientHeight, int columns, int rowHeight);
+// The injection-sequence grid: a fixed column fixedColumn wide (its line
+// included), then `slots` columns sharing the rest of 90 % of the frame's
+// width, each at least slotLeast wide (what the widest text of a slot and
+// the list over a cell need, without the line); a frame too narrow for them
+// is widened around the grid. column width := (client width - fixed column)
+// / slots - 1, client width := fixed column + (column width + 1) x slots,
+// client height := (row height + 1) x rows.
+GridFit FitSequenceGrid(int frameWidth, int fixedColumn, int slotLeast, int slots, int rows, int rowHeight);
 // width x factor truncated toward zero (the percentages of the layout).
 int ScaleWidth(int width, double factor);
 // The variator grid's client height with the MAP axis (26 pixels a row at
@@ -176,13 +184,17 @@ struct Rect {
     int width = 0;
     int height = 0;
 };
-// Where the hint goes, in the coordinates of `area` (the page the editor is
-// on): beside the editor (RangeHintPosition) when there it stays inside the
-// area and covers none of `taken` (what the other controls show); otherwise
-// above the editor, or below it when there is no room above, each aligned
-// with the editor's left edge or else with its right edge. When no place is
-// free, the first of them that stays inside the area (the place beside the
-// editor when none does).
+// What the range hint keeps clear around itself: the other controls and the
+// edge of the group it stands in.
+constexpr int kRangeHintGap = 3;
+// Where the hint goes, in the coordinates of `area` (the inside of the group
+// the editor is in): beside the editor (RangeHintPosition) when there it
+// stays inside the area and keeps kRangeHintGap from every one of `taken`
+// (what the other controls show) and from the area's edge; otherwise above
+// the editor, or below it when there is no room above, kRangeHintGap from
+// it, each aligned with the editor's left edge or else with its right edge.
+// When no place is free, the first of them that stays inside the area (the
+// place beside the editor when none does).
 Point PlaceRangeHint(const Rect& editor, int hintWidth, int hintHeight, const Rect& area,
                      const std::vector<Rect>& taken);
 

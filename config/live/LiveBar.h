@@ -22,6 +22,10 @@ inline constexpr std::uint32_t kGreen = 65280;
 inline constexpr std::uint32_t kRed = 255;
 inline constexpr std::uint32_t kGrey = 11119017;      // a reading that is not there
 inline constexpr std::uint32_t kLightGrey = 14671839; // a corrector without a fault
+// The digits of a probe's reading while its signal bit is clear (the label
+// disabled): darker than the toolkit's own grey, so that they read on the
+// green, the red and the grey of the reading.
+inline constexpr std::uint32_t kProbeIdleInk = 0x333333;
 
 // Pictures of the live bar and of the dots.
 enum Picture : int {

@@ -8,6 +8,7 @@
 #include "product/constants/BuildConstants.h"
 #include "windowkit/WindowText.h"
 
+#include "plat/CellDrawing.h"
 #include "plat/Colors.h"
 #include "plat/Prompts.h"
 #include "plat/Services.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -108,9 +110,6 @@ void DrawGridK::RadioMapClick(mapk::View view)
     view_ = view;
     shape_ = mapk::ShapeOf(view, StreamDati ? StreamDati->GetNumeroRighe() : 12,
                            StreamDati ? StreamDati->GetNumeroColonne() : 12);
-    QFont f = font();
-    f.setPointSize(FontSizeFor(view, StreamDati ? StreamDati->EcuInfo.EcuType : 0));
-    setFont(f);
     clampToData();
     FitCells();
     update();
@@ -121,6 +120,33 @@ void DrawGridK::FitCells()
     colWidth_ = std::max(1, width() / shape_.cols - 1);
     rowHeight_ = std::max(1, height() / shape_.rows - 1);
     resize((colWidth_ + 1) * shape_.cols, (rowHeight_ + 1) * shape_.rows);
+    fitFont();
+}
+
+void DrawGridK::fitFont()
+{
+    // The view's size, or smaller while a text that a cell shows would not
+    // stand whole in it with room either side (cells that a small screen
+    // makes narrow).
+    constexpr int kRoom = 2;
+    constexpr int kSmallest = 6;
+    std::vector<QString> texts;
+    for (int r = 0; r < shape_.rows; ++r)
+        for (int c = 0; c < shape_.cols; ++c)
+            texts.push_back(CellText(c, r));
+    QFont f = font();
+    int size = FontSizeFor(view_, StreamDati ? StreamDati->EcuInfo.EcuType : 0);
+    for (; size > kSmallest; --size) {
+        f.setPointSize(size);
+        const QFontMetrics fm(f);
+        if (fm.height() <= rowHeight_ && std::all_of(texts.begin(), texts.end(), [&](const QString& t) {
+                return fm.horizontalAdvance(t) + 2 * kRoom <= colWidth_;
+            }))
+            break;
+    }
+    f.setPointSize(size);
+    if (f != font())
+        setFont(f);
 }
 
 void DrawGridK::clampToData()
@@ -195,8 +221,13 @@ void DrawGridK::DrawGridKDrawCell(QPainter& painter, int col, int row, const QRe
         ink = Qt::black;
     }
     painter.fillRect(rect, fill);
-    painter.setPen(ink);
-    painter.drawText(rect, Qt::AlignCenter, CellText(col, row));
+    // The operating point goes under the value of the cell it stands on.
+    if (OperatingPointX != 0 && OperatingPointY != 0) {
+        const plat::CellPicture dot{dot_, QPoint(OperatingPointX, OperatingPointY), 10};
+        plat::DrawCellText(painter, rect, CellText(col, row), ink, fill, &dot);
+    } else {
+        plat::DrawCellText(painter, rect, CellText(col, row), ink, fill);
+    }
 }
 
 void DrawGridK::paintEvent(QPaintEvent* event)
@@ -222,19 +253,6 @@ void DrawGridK::paintEvent(QPaintEvent* event)
                     state |= Selected;
             }
             DrawGridKDrawCell(p, c, r, CellRect(c, r), state);
-        }
-    }
-    // The operating point goes over the cells, whichever of them were painted.
-    if (OperatingPointX != 0 && OperatingPointY != 0) {
-        const QPoint at(OperatingPointX, OperatingPointY);
-        if (!dot_.isNull()) {
-            const QSize size = DotSize();
-            p.drawPixmap(at - QPoint(size.width() / 2, size.height() / 2), dot_);
-        } else {
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::black);
-            p.setBrush(Qt::red);
-            p.drawEllipse(at, 5, 5);
         }
     }
 }
@@ -332,6 +350,8 @@ void DrawGridK::EditBreakpoints()
     else
         dialog->exec();
     delete dialog;
+    // New axis texts may ask for a smaller font.
+    fitFont();
     emit BreakpointsDialogClosed();
     update();
 }

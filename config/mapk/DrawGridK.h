@@ -41,9 +41,11 @@ public:
     void RadioMapClick(mapk::View view);
     mapk::View View() const { return view_; }
     // Default column width and row height from the client size, then the
-    // client size made to fit the cells exactly.
+    // client size made to fit the cells exactly, and the font that the
+    // cells' texts fit.
     void FitCells();
-    // Font size of the grid in a view for the connected ECU type.
+    // Font size of the grid in a view for the connected ECU type (the
+    // texts take a smaller one when the cells are too narrow for them).
     static int FontSizeFor(mapk::View view, int ecuType);
 
     int RowCount() const { return shape_.rows; }
@@ -123,6 +125,9 @@ private:
     bool askVariation(int& value, int& mode, int preFill, int presetMode);
     void moveCurrent(int col, int row, bool extend);
     void clampToData();
+    // FontSizeFor's size, or the largest below it at which every text of
+    // the view stands in its cell.
+    void fitFont();
 
     mapk::View view_ = mapk::View::Extended;
     mapk::GridShape shape_{13, 13, 1, 1};

@@ -2,6 +2,7 @@
 
 #include "complib/numbers/NumberText.h"
 #include "datamodule/core/iodata.h"
+#include "plat/CellDrawing.h"
 #include "plat/Colors.h"
 #include "plat/ScreenCursor.h"
 
@@ -126,25 +127,28 @@ void TCorrectionGrids::drawCell(GridId id, int c, int r, const QRect& rect, int 
         const int screen = host_.ScreenHeight > 0 ? host_.ScreenHeight
                                                   : (g->screen() ? g->screen()->geometry().height() : 768);
         QFont f = p.font();
-        // The size in points, as the rest of the window's text.
+        // The size in points, as the rest of the window's text; a caption
+        // wider than its cell takes a smaller one.
         f.setPointSize(std::max(1, screen * (c >= 1 ? 10 : 8) / 817));
+        constexpr int kRoom = 2;
+        while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(s) + 2 * kRoom > rect.width())
+            f.setPointSize(f.pointSize() - 1);
         p.setFont(f);
-        if (state & TCorrectionGrid::Fixed)
-            paintCell(p, rect, kLightGrey(), black, s, Align::Centre);
-        else if (marked)
-            paintCell(p, rect, isActive ? kGrey() : kWindow(), black, s, Align::Centre);
-        else
-            paintCell(p, rect, {}, ink, s, Align::Centre);
-        if (id == GridId::Emissioni && Tracked.OperatingPointX != 0 && Tracked.OperatingPointY != 0) {
-            const QPoint at(Tracked.OperatingPointX, Tracked.OperatingPointY);
-            if (!EmissioniDot.isNull()) {
-                const QSize size = EmissioniDot.deviceIndependentSize().toSize();
-                p.drawPixmap(at - QPoint(size.width() / 2, size.height() / 2), EmissioniDot);
-            } else {
-                p.setBrush(Qt::red);
-                p.drawEllipse(at, 4, 4);
-            }
+        QColor fill;
+        QColor cellInk = ink;
+        if (state & TCorrectionGrid::Fixed) {
+            fill = kLightGrey();
+            cellInk = black;
+        } else if (marked) {
+            fill = isActive ? kGrey() : kWindow();
+            cellInk = black;
         }
+        if (fill.isValid())
+            p.fillRect(rect, fill);
+        // The operating point goes under the value of the cell it stands on.
+        const plat::CellPicture dot{EmissioniDot, QPoint(Tracked.OperatingPointX, Tracked.OperatingPointY), 9};
+        const bool tracked = id == GridId::Emissioni && Tracked.OperatingPointX != 0 && Tracked.OperatingPointY != 0;
+        plat::DrawCellText(p, rect, s, cellInk, fill.isValid() ? fill : g->Color, tracked ? &dot : nullptr);
         return;
     }
     case GridId::Variatore:

@@ -64,20 +64,11 @@ void sizeEditor(QWidget* e)
 // The rows of a frame lie this far apart.
 constexpr int kRowSpacing = 6;
 
-// Room between two rows of a frame for the range hint of an editor in
-// either. It is taken only while the row below shows and the nearest row
-// above it that shows (the page hides rows) holds an editor with a hint, or
-// the row below does: the rows a page hides leave no gap behind.
-class TRowGap : public QSpacerItem {
+// Room in a frame for the range hints of its editors: its height (set by
+// sizeRowGaps) while taken() says so, none otherwise.
+class TGap : public QSpacerItem {
 public:
-    struct Row {
-        QPointer<const QWidget> control;
-        bool hinted;
-    };
-    TRowGap(std::vector<Row> above, Row below)
-        : QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), above_(std::move(above)),
-          below_(std::move(below))
-    {}
+    TGap() : QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed) {}
     QSize sizeHint() const override { return taken() ? QSpacerItem::sizeHint() : QSize(0, 0); }
     QSize minimumSize() const override { return taken() ? QSpacerItem::minimumSize() : QSize(0, 0); }
     QSize maximumSize() const override
@@ -85,14 +76,30 @@ public:
         return taken() ? QSpacerItem::maximumSize() : QSize(QSpacerItem::maximumSize().width(), 0);
     }
 
-private:
+protected:
+    virtual bool taken() const = 0;
     // Hidden by the page (not merely not shown yet: a page not shown yet
     // lays its frames out already).
     static bool shows(const QWidget* w)
     {
         return w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
     }
-    bool taken() const
+};
+
+// Room between two rows of a frame for the range hint of an editor in
+// either. It is taken only while the row below shows and the nearest row
+// above it that shows (the page hides rows) holds an editor with a hint, or
+// the row below does: the rows a page hides leave no gap behind.
+class TRowGap : public TGap {
+public:
+    struct Row {
+        QPointer<const QWidget> control;
+        bool hinted;
+    };
+    TRowGap(std::vector<Row> above, Row below) : above_(std::move(above)), below_(std::move(below)) {}
+
+private:
+    bool taken() const override
     {
         if (!shows(below_.control))
             return false;
@@ -103,6 +110,32 @@ private:
     }
     std::vector<Row> above_;
     Row below_;
+};
+
+// Room above a frame's rows for the hint of the one editor among them that
+// shows: the only place in the frame it could go.
+class TTopGap : public TGap {
+public:
+    TTopGap(std::shared_ptr<const std::vector<QPointer<const QWidget>>> rows,
+            std::function<bool(const QWidget*)> hinted)
+        : rows_(std::move(rows)), hinted_(std::move(hinted))
+    {}
+
+private:
+    bool taken() const override
+    {
+        const QWidget* shown = nullptr;
+        for (const QWidget* w : *rows_) {
+            if (!shows(w))
+                continue;
+            if (shown)
+                return false;
+            shown = w;
+        }
+        return shown && hinted_(shown);
+    }
+    std::shared_ptr<const std::vector<QPointer<const QWidget>>> rows_;
+    std::function<bool(const QWidget*)> hinted_;
 };
 
 // A control shown whole: its children, if any, are its own parts.
@@ -262,7 +295,7 @@ TCorrectionGrid* TFormConfig::Builder::Table(const char* name)
     return g;
 }
 
-QSpacerItem* TFormConfig::Builder::RowGap(const std::vector<const QWidget*>& above, const QWidget* below)
+QSpacerItem* TFormConfig::Builder::RowGap(const std::vector<QPointer<const QWidget>>& above, const QWidget* below)
 {
     std::vector<TRowGap::Row> rows;
     for (const QWidget* w : above)
@@ -274,15 +307,27 @@ QSpacerItem* TFormConfig::Builder::RowGap(const std::vector<const QWidget*>& abo
 
 void TFormConfig::sizeRowGaps()
 {
-    // With the spacing beside it, the height of the hint (a line of the
-    // window's text in its outline) and a pixel to spare.
+    // With the spacing beside it (the layouts keep none on the other side of
+    // a gap; a gap above a frame's rows has the frame's margin, which is
+    // larger), the height of the hint (a line of the window's text in its
+    // outline) and the room it keeps clear above and below itself.
     LabelLimite->ensurePolished();
     LabelLimite->setText(QStringLiteral("[0;0]"));
-    const int height = std::max(0, LabelLimite->sizeHint().height() + 1 - kRowSpacing);
+    const int height = std::max(0, LabelLimite->sizeHint().height() + 2 * cfgwin::kRangeHintGap - kRowSpacing);
     for (QSpacerItem* gap : rowGaps_)
         gap->changeSize(0, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
     for (QLayout* l : findChildren<QLayout*>())
         l->invalidate();
+}
+
+QSpacerItem* TFormConfig::Builder::TopGap(std::shared_ptr<const std::vector<QPointer<const QWidget>>> rows)
+{
+    auto* gap = new TTopGap(std::move(rows), [form = form_](const QWidget* w) {
+        const auto it = form->bindingOf_.find(w);
+        return it != form->bindingOf_.end() && (it->second->flags & cfgwin::kRangeHint);
+    });
+    form_->rowGaps_.push_back(gap);
+    return gap;
 }
 
 bool TFormConfig::Builder::Hinted(const QWidget* control) const
@@ -413,9 +458,24 @@ void TFormConfig::Builder::Frame::Row(QWidget* caption, QWidget* control, QWidge
 
 void TFormConfig::Builder::Frame::roomAbove(const QWidget* control)
 {
-    if (!controlsAbove_.empty())
-        grid_->addItem(builder_->RowGap(controlsAbove_, control), next_++, 0, 1, 3);
-    controlsAbove_.push_back(control);
+    if (!controlsAbove_)
+        controlsAbove_ = std::make_shared<std::vector<QPointer<const QWidget>>>();
+    if (controlsAbove_->empty())
+        grid_->addItem(builder_->TopGap(controlsAbove_), next_++, 0, 1, 3);
+    else
+        grid_->addItem(builder_->RowGap(*controlsAbove_, control), next_++, 0, 1, 3);
+    controlsAbove_->push_back(control);
+}
+
+int TFormConfig::Builder::Frame::HandRow(std::initializer_list<const QWidget*> controls)
+{
+    for (const QWidget* c : controls) {
+        if (c == *controls.begin())
+            roomAbove(c);
+        else
+            controlsAbove_->push_back(c);
+    }
+    return next_++;
 }
 
 void TFormConfig::Builder::Frame::Line(QWidget* w, Qt::Alignment align)
@@ -423,7 +483,7 @@ void TFormConfig::Builder::Frame::Line(QWidget* w, Qt::Alignment align)
     if (w->parentWidget() != box_)
         w->setParent(box_);
     grid_->addWidget(w, next_++, 0, 1, 3, align);
-    controlsAbove_.clear();
+    controlsAbove_.reset();
 }
 
 QLabel* TFormConfig::Builder::Frame::Title(const char* name)
@@ -607,8 +667,8 @@ void TFormConfig::CommitOwnEditor(TNumericEdit* edit, QChar key, bool whole,
 
 void TFormConfig::EditEnter(TNumericEdit* edit)
 {
-    // The hint stands on the editor's page, so that it may reach past the
-    // editor's frame into the room around it.
+    // The hint stands on the editor's page, over the frames, and stays
+    // inside the group the editor is in (placeRangeHint).
     QWidget* page = edit->parentWidget();
     for (QWidget* w = page; w; w = w->parentWidget())
         if (std::find(sheets_.begin(), sheets_.end(), w) != sheets_.end())
@@ -642,9 +702,13 @@ void TFormConfig::placeRangeHint(TNumericEdit* edit)
     std::vector<cfgwin::Rect> taken;
     collectShownAreas(page, page, edit, taken);
     const QPoint editAt = edit->mapTo(page, QPoint(0, 0));
-    const auto at =
-        cfgwin::PlaceRangeHint({editAt.x(), editAt.y(), edit->width(), edit->height()}, LabelLimite->width(),
-                               LabelLimite->height(), {0, 0, page->width(), page->height()}, taken);
+    // Inside the outline of the group the editor stands in.
+    const QWidget* group = cfgwin::GroupOf(edit, page);
+    const QRect inside = cfgwin::InsideOutline(group);
+    const QPoint insideAt = group->mapTo(page, inside.topLeft());
+    const auto at = cfgwin::PlaceRangeHint({editAt.x(), editAt.y(), edit->width(), edit->height()},
+                                           LabelLimite->width(), LabelLimite->height(),
+                                           {insideAt.x(), insideAt.y(), inside.width(), inside.height()}, taken);
     LabelLimite->move(std::max(0, at.x), at.y);
     LabelLimite->setVisible(shown);
 }

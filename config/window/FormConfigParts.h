@@ -7,9 +7,11 @@
 #include "datamodule/core/ParameterTable.h"
 
 #include <QGridLayout>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <initializer_list>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -140,7 +142,11 @@ public:
     // last. It takes room while the nearest of them that shows, or `below`,
     // has a hint; sized to the window's text once the window is scaled
     // (sizeRowGaps).
-    QSpacerItem* RowGap(const std::vector<const QWidget*>& above, const QWidget* below);
+    QSpacerItem* RowGap(const std::vector<QPointer<const QWidget>>& above, const QWidget* below);
+    // Room above the rows of a frame (or of its rows after a line across
+    // it), `rows` their controls as they come: it takes room while only one
+    // of them shows and it has a hint, which has no gap beside it then.
+    QSpacerItem* TopGap(std::shared_ptr<const std::vector<QPointer<const QWidget>>> rows);
     // Whether the control shows a range hint when it has the focus.
     bool Hinted(const QWidget* control) const;
 
@@ -215,6 +221,10 @@ public:
     // A frame inside this one, on the next line.
     Frame InnerFrame(const char* shapeName = nullptr);
     int NextRow() const { return next_; }
+    // The next line for controls laid out by hand (any of which may be the
+    // one that shows): room kept for their hints as Row keeps it; answers
+    // the line's row in Grid().
+    int HandRow(std::initializer_list<const QWidget*> controls);
 
 private:
     Builder* builder_;
@@ -225,7 +235,7 @@ private:
     // and the rows above.
     void roomAbove(const QWidget* control);
     // The controls of the rows since the last line across the frame.
-    std::vector<const QWidget*> controlsAbove_;
+    std::shared_ptr<std::vector<QPointer<const QWidget>>> controlsAbove_;
 };
 
 namespace cfgwin {

@@ -4,6 +4,8 @@
 // double click, a frame that lays its children out again when it, or what it
 // is measured against, moves or is resized), and the looks of panels and
 // readings.
+#include "plat/Shape.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -74,6 +76,29 @@ inline void KeepPlace(QWidget* w)
 
 // The outline of the pages' groups (and of the range hint).
 inline const QColor kFrameInk(0x33, 0x55, 0x77);
+
+// The group a control stands in: the nearest of its containers under `page`
+// that draws an outline (`page` when none does).
+inline QWidget* GroupOf(QWidget* control, QWidget* page)
+{
+    for (QWidget* w = control->parentWidget(); w && w != page; w = w->parentWidget()) {
+        if (auto* s = qobject_cast<plat::Shape*>(w); s && s->pen().style() != Qt::NoPen && s->pen().width() > 0)
+            return w;
+        if (auto* f = qobject_cast<QFrame*>(w); f && f->frameShape() != QFrame::NoFrame && f->frameWidth() > 0)
+            return w;
+    }
+    return page;
+}
+// What lies inside a group's outline, in its own coordinates.
+inline QRect InsideOutline(const QWidget* group)
+{
+    int outline = 0;
+    if (const auto* s = qobject_cast<const plat::Shape*>(group); s && s->pen().style() != Qt::NoPen)
+        outline = s->pen().width();
+    else if (const auto* f = qobject_cast<const QFrame*>(group); f && f->frameShape() != QFrame::NoFrame)
+        outline = f->frameWidth();
+    return group->rect().adjusted(outline, outline, -outline, -outline);
+}
 
 // Paints a widget's face white under what it draws itself. Its palette
 // stays as it is, so that the controls on it look as on any other group.

@@ -2,6 +2,7 @@
 
 #include "PageColumns.h"
 #include "SliderTrack.h"
+#include "config/window/PageWidgets.h"
 #include "datamodule/core/ItemCodes.h"
 
 #include "complib/numbers/NumberText.h"
@@ -43,6 +44,16 @@ bool showsStabilisation(int type)
 {
     return type == qz::ECU_TYPE_53 || type == qz::ECU_TYPE_4CIL_OBD || type == qz::ECU_TYPE_8CIL_OBD ||
            type == qz::ECU_TYPE_MONOPLUG;
+}
+
+// The line down a grid's left edge, as tall as the grid, in the colour of
+// the grid's own lines; it follows the grid.
+void lineBeside(plat::Shape* line, QWidget* grid)
+{
+    const QColor ink = grid->palette().color(QPalette::Mid);
+    line->setPen(QPen(ink, 1));
+    line->setBrush(ink);
+    OnGeometry(grid, [line, grid] { line->setGeometry(grid->x() - 1, grid->y(), 1, grid->height()); });
 }
 
 } // namespace
@@ -166,8 +177,7 @@ void TPageCorrezioni::Build()
         DrawDelayGasTemp = b.Table("DrawDelayGasTemp");
         f.Line(DrawDelayGasTemp);
         ShapeLineDown = b.Shape("ShapeLineDown", f.Widget());
-        ShapeLineDown->setFixedHeight(1);
-        f.Line(ShapeLineDown);
+        lineBeside(ShapeLineDown, DrawDelayGasTemp);
     }
     {
         auto f = b.FrameAt(3, 0, "ShapePresPassaggio", 1, 2);
@@ -176,8 +186,7 @@ void TPageCorrezioni::Build()
         DrawPressPassaggio = b.Table("DrawPressPassaggio");
         f.Line(DrawPressPassaggio);
         ShapeLineUp = b.Shape("ShapeLineUp", f.Widget());
-        ShapeLineUp->setFixedHeight(1);
-        f.Line(ShapeLineUp);
+        lineBeside(ShapeLineUp, DrawPressPassaggio);
     }
     b.RemainingRows();
     b.Finish(4, 2);

@@ -67,9 +67,10 @@ void TPageEmissioni::Build()
         auto* both = new QHBoxLayout;
         both->addWidget(over.control);
         both->addWidget(shot.control);
-        f.Grid()->addWidget(LabelSovrapposizione, 0, 0);
-        f.Grid()->addLayout(both, 0, 1);
-        f.Grid()->addWidget(LabelS15, 0, 2);
+        const int row = f.HandRow({over.control, shot.control});
+        f.Grid()->addWidget(LabelSovrapposizione, row, 0);
+        f.Grid()->addLayout(both, row, 1);
+        f.Grid()->addWidget(LabelS15, row, 2);
     }
     {
         // The emulation levels: the front probe's and the rear probe's side

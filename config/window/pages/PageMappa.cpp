@@ -85,7 +85,7 @@ const TFormConfig::BindingTable& TPageMappa::Rows()
         {QZ_BOUND(CheckExtraInj), .flags = kEnterClicks},
         {QZ_BOUND(CheckTagliaExtraIniettate), .caption = 693, .captionName = "LabelTagliaExtraIniettate",
          .flags = kEnterClicks},
-        {QZ_BOUND(CheckAutotaratura), .flags = kEnterClicks},
+        {QZ_BOUND(CheckAutotaratura), .caption = 742, .flags = kEnterClicks}, // "Autotaratura con t. b. max."
         // The auto-calibration limit and the neutral K commit through their
         // own handlers; the neutral K only shows its value.
         {QZ_BOUND(EditAutotaratura), .limits = {10, 25, 0.01}, .flags = kRangeHint},
@@ -253,7 +253,6 @@ void TPageMappa::Build()
         auto* line = new QHBoxLayout(PanelAutotaratura);
         line->setContentsMargins(10, 6, 10, 6);
         b.Bound(&TPageMappa::CheckAutotaratura, PanelAutotaratura);
-        CheckAutotaratura->setText(QStringLiteral("Autotaratura con t. b. max."));
         b.Bound(&TPageMappa::EditAutotaratura, PanelAutotaratura);
         LabAutotaratura = b.Label("LabAutotaratura", PanelAutotaratura);
         LabAutotaratura->setText(QStringLiteral("ms"));

@@ -2,6 +2,7 @@
 
 #include "PageCommutazione.h"
 #include "config/window/FormConfigParts.h"
+#include "config/window/PageWidgets.h"
 #include "datamodule/core/ItemCodes.h"
 
 #include "complib/editors/KeyComboBox.h"
@@ -16,9 +17,12 @@
 #include "plat/Shape.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTableWidget>
+#include <map>
 
 namespace {
 
@@ -69,12 +73,18 @@ void TPageTaratura::Build()
         GridSequenza->hide();
         f.Line(GridSequenza);
         ComboSequenza = b.Combo("ComboSequenza", GridSequenza->viewport());
-        ComboSequenza->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+        ComboSequenza->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         ComboSequenza->hide();
         connect(GridSequenza, &QTableWidget::currentCellChanged, this,
                 [this](int row, int column, int, int) { GridSequenzaSelectCell(column, row); });
         connect(ComboSequenza, &QComboBox::activated, this, [this](int i) { ComboSequenzaChange(i); });
         connect(CheckModificaSequenza, &QCheckBox::clicked, this, [this] { CheckModificaSequenzaClick(); });
+        // A frame that its rows widen (another language, a larger screen
+        // font) widens the grid with it.
+        OnGeometry(ShapeGiriTaratura, [this] {
+            if (!GridSequenza->isHidden())
+                sizeSequenceGrid();
+        });
         Q_UNUSED(giri);
     }
     {
@@ -215,22 +225,79 @@ void TPageTaratura::ComboSequenzaChange(int index)
     refreshSequenceGrid(GridSequenza, dm());
 }
 
+namespace {
+
+// The least width of a frame's rows but one widget's: the widest
+// caption, control and unit of the rows and the widest line across.
+int widthOfRowsBut(const QWidget* frame, const QWidget* except)
+{
+    const auto* grid = qobject_cast<const QGridLayout*>(frame->layout());
+    if (!grid)
+        return frame->width();
+    std::map<int, int> columns;
+    int across = 0;
+    for (int i = 0; i < grid->count(); ++i) {
+        QLayoutItem* item = grid->itemAt(i);
+        if (item->widget() == except || item->isEmpty())
+            continue;
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        const int width = item->minimumSize().width();
+        if (columnSpan == 1)
+            columns[column] = std::max(columns[column], width);
+        else
+            across = std::max(across, width);
+    }
+    int inColumns = 0;
+    for (const auto& [column, width] : columns)
+        inColumns += width;
+    if (!columns.empty())
+        inColumns += grid->horizontalSpacing() * static_cast<int>(columns.size() - 1);
+    const QMargins margins = grid->contentsMargins();
+    return std::max(inColumns, across) + margins.left() + margins.right();
+}
+
+} // namespace
+
 void TPageTaratura::sizeSequenceGrid()
 {
-    // Column 0 is 100 pixels wide (scaled with the window); the slots share
-    // the rest of 90 % of the frame.
-    const int column0 = GridSequenza->fontMetrics().horizontalAdvance(QStringLiteral("Cil.benz")) + 16;
-    const int width = std::max(column0 + 8 * 24, ShapeGiriTaratura->width() * 9 / 10);
-    const int columnWidth = (width - column0) / (GridSequenza->columnCount() - 1) - 1;
-    const int rowHeight = GridSequenza->fontMetrics().height() + 10;
-    GridSequenza->setColumnWidth(0, column0);
+    const QFontMetrics fm = GridSequenza->fontMetrics();
+    // Either side of a cell's text: the item view's text margin and a pixel
+    // clear of the grid line.
+    const int margins =
+        2 * (GridSequenza->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, GridSequenza) + 2);
+    const auto widest = [&](int column, int widths) {
+        for (int r = 0; r < GridSequenza->rowCount(); ++r)
+            if (const QTableWidgetItem* item = GridSequenza->item(r, column))
+                widths = std::max(widths, fm.horizontalAdvance(item->text()));
+        return widths;
+    };
+    const int fixedColumn = widest(0, 0) + margins + 1;
+    // A slot shows what it shows now, and never less than a pair of gas
+    // injectors ("A+C"); the list over a gas cell shows its set whole.
+    int letter = 0;
+    for (char c = 'A'; c <= 'H'; ++c)
+        letter = std::max(letter, fm.horizontalAdvance(QLatin1Char(c)));
+    int slotText = letter * 2 + fm.horizontalAdvance(QLatin1Char('+'));
     for (int c = 1; c < GridSequenza->columnCount(); ++c)
-        GridSequenza->setColumnWidth(c, columnWidth);
+        slotText = widest(c, slotText);
+    // (Its size hint follows its items; its least size is kept from before.)
+    const QSize list = ComboSequenza->sizeHint();
+    // From the frame as its other rows make it (a frame that the grid
+    // widened would widen it again).
+    const cfgwin::GridFit fit = cfgwin::FitSequenceGrid(
+        widthOfRowsBut(ShapeGiriTaratura, GridSequenza), fixedColumn, std::max(slotText + margins, list.width()),
+        GridSequenza->columnCount() - 1, GridSequenza->rowCount(), std::max(fm.height() + 10, list.height()));
+    // The view draws a cell's line inside its section.
+    GridSequenza->setColumnWidth(0, fixedColumn);
+    for (int c = 1; c < GridSequenza->columnCount(); ++c)
+        GridSequenza->setColumnWidth(c, fit.columnWidth + 1);
     for (int r = 0; r < GridSequenza->rowCount(); ++r)
-        GridSequenza->setRowHeight(r, rowHeight);
-    GridSequenza->setFixedSize(column0 + (columnWidth + 1) * (GridSequenza->columnCount() - 1) + 2,
-                               (rowHeight + 1) * GridSequenza->rowCount() + 2);
-    ComboSequenza->resize(columnWidth + 2, rowHeight + 1);
+        GridSequenza->setRowHeight(r, fit.rowHeight + 1);
+    const int frame = 2 * GridSequenza->frameWidth();
+    GridSequenza->setFixedSize(fit.clientWidth + frame, fit.clientHeight + frame);
+    if (!ComboSequenza->isHidden() && GridSequenza->currentColumn() > 0)
+        placeSequenceCombo(GridSequenza->currentColumn());
 }
 
 void TPageTaratura::EditTInjDefaultKeyPress(QChar key)

@@ -167,6 +167,11 @@ void TFormConfig::BuildPanelBarra()
     g->addWidget(ImageLambda2, 0, 6, Qt::AlignHCenter | Qt::AlignBottom);
     ImageLambda2Value = behind("ImageLambda2Value", 1, 6);
     LabLambda2 = value("LabLambda2", 1, 6, volts);
+    for (QLabel* l : {LabLambda, LabLambda2}) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, plat::FromTColor(cfglive::kProbeIdleInk));
+        l->setPalette(pal);
+    }
     LabelPress = caption("LabelPress", 7);
     LabPressione = value("LabPressione", 1, 7, volts);
     LabelPressColl = caption("LabelPressColl", 8);

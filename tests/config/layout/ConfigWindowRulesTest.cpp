@@ -236,6 +236,16 @@ TEST(ConfigLayout, TabHeightAndGridFit)
     EXPECT_EQ(c.clientHeight, 125);
     EXPECT_EQ(FitGrid(10, 10, 0, 0).clientWidth, 10); // no division by zero
 
+    // The sequence grid takes 90 % of a wide frame, and never less than its
+    // slots need: a narrow frame is widened around it.
+    const GridFit wide = FitSequenceGrid(600, 80, 40, 8, 3, 24);
+    EXPECT_EQ(wide.columnWidth, 56);
+    EXPECT_EQ(wide.clientWidth, 536);
+    EXPECT_EQ(wide.clientHeight, 75);
+    const GridFit narrow = FitSequenceGrid(300, 80, 40, 8, 3, 24);
+    EXPECT_EQ(narrow.columnWidth, 40);
+    EXPECT_EQ(narrow.clientWidth, 408);
+
     EXPECT_EQ(ScaleWidth(1016, 0.96), 975);
     EXPECT_EQ(ScaleWidth(1016, 0.97), 985);
     EXPECT_EQ(VariatorClientHeight(6, 768), 156);
@@ -257,9 +267,10 @@ TEST(ConfigTexts, ListsByEcuType)
     EXPECT_EQ(LambdaTypeTexts(30).numbers, (V{123, 124, 125, 126}));
 }
 
-// The hint of an editor at (200, 100), 80 x 24, 60 x 16 in size: beside it
-// on the left (at 130, 104) when that is free, else above it (83), else below
-// it (125), each first aligned left (x 200) and then right (x 220).
+// The hint of an editor at (200, 100), 80 x 24, 60 x 16 in size, keeping 3
+// pixels clear of everything: beside it on the left (at 130, 104) when that
+// is free, else above it (81), else below it (127), each first aligned left
+// (x 200) and then right (x 220).
 TEST(ConfigTexts, RangeHintGoesWhereItHidesNothing)
 {
     const Rect editor{200, 100, 80, 24};
@@ -275,15 +286,18 @@ TEST(ConfigTexts, RangeHintGoesWhereItHidesNothing)
         Point at;
     } cases[] = {
         {"beside, free", page, {}, {130, 104}},
-        {"beside covers the caption: above", page, {caption}, {200, 83}},
-        {"above-left covers the unit above: above-right", page, {caption, Rect{195, 83, 10, 16}}, {220, 83}},
-        {"no room above: below", page, {caption, editorAbove}, {200, 125}},
-        {"above and below-left taken: below-right", page, {caption, editorAbove, Rect{205, 130, 10, 16}}, {220, 125}},
-        {"the page ends above the editor", Rect{0, 90, 1000, 610}, {caption}, {200, 125}},
-        {"the page ends left of the place beside", Rect{150, 0, 850, 700}, {}, {200, 83}},
-        // Nowhere free: the first place that stays on the page.
+        {"beside covers the caption: above", page, {caption}, {200, 81}},
+        {"beside 2 pixels from the caption: above", page, {Rect{20, 104, 108, 16}}, {200, 81}},
+        {"above-left covers the unit above: above-right", page, {caption, Rect{195, 83, 10, 16}}, {220, 81}},
+        {"no room above: below", page, {caption, editorAbove}, {200, 127}},
+        {"above 2 pixels from the row above: below", page, {caption, Rect{200, 55, 80, 24}}, {200, 127}},
+        {"above and below-left taken: below-right", page, {caption, editorAbove, Rect{205, 130, 10, 16}}, {220, 127}},
+        {"the group ends above the editor", Rect{0, 90, 1000, 610}, {caption}, {200, 127}},
+        {"the group ends 2 pixels above the place above", Rect{0, 80, 1000, 620}, {caption}, {200, 127}},
+        {"the group ends left of the place beside", Rect{150, 0, 850, 700}, {}, {200, 81}},
+        // Nowhere free: the first place that stays in the group.
         {"nowhere free", page, {caption, editorAbove, unitAbove, editorBelow}, {130, 104}},
-        {"nowhere free, beside off the page", Rect{150, 0, 850, 700}, {editorAbove, editorBelow}, {200, 83}},
+        {"nowhere free, beside off the group", Rect{150, 0, 850, 700}, {editorAbove, editorBelow}, {200, 81}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

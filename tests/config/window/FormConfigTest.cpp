@@ -26,16 +26,20 @@
 #include "plat/PictureButton.h"
 #include "plat/Prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -689,5 +693,44 @@ TEST_F(FormConfigTest, ShowingLoadsTheTemperaturaBoxesAndGasSensorOnAnyPage)
     EXPECT_EQ(temp.ComboTempRiduttore->currentIndex(),
               cfgwin::GasSensorComboItem(r.dm().GetTipoSensoreTemperaturaGas()));
     EXPECT_NE(temp.ComboTempRiduttore->currentIndex(), -1);
+    w->done(0);
+}
+
+// Every caption of the window comes from the language (the test's library
+// gives "T" and the number): a text written into a page stays in one
+// language. Only units, symbols, the values' placeholders and the captions
+// that every language writes alike are the window's own.
+TEST_F(FormConfigTest, EveryCaptionFollowsTheLanguage)
+{
+    const std::set<QString> own = {QStringLiteral("LabelRPullUp"),
+                                   QStringLiteral("LabRPullUp"),
+                                   QStringLiteral("LabelDeltaT"),
+                                   QStringLiteral("LabelTMin"),
+                                   QStringLiteral("LabelTMax"),
+                                   QStringLiteral("LabelMbarOffsetDiff"),
+                                   QStringLiteral("LabelMbarVPendenzaDiff"),
+                                   QStringLiteral("LabelMbarOffset"),
+                                   QStringLiteral("LabelMbarVPendenza"),
+                                   QStringLiteral("LabCorrMinimo"),
+                                   QStringLiteral("LabCorrFuoriMinimo"),
+                                   QStringLiteral("LabCorrPressAbs"),
+                                   QStringLiteral("RadioMapAdatta"),
+                                   QStringLiteral("LabelKMappaNeutro"),
+                                   QStringLiteral("LabAutotaratura"),
+                                   QStringLiteral("LabLivello"),
+                                   QStringLiteral("LabelLimite")};
+    const QRegularExpression numbered(QStringLiteral("^\\s*T\\d+\\s*$"));
+    auto w = make();
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            text = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(c))
+            text = l->text();
+        if (!text.isEmpty() && !own.count(c->objectName())) {
+            EXPECT_TRUE(numbered.match(text).hasMatch())
+                << c->objectName().toStdString() << " shows " << text.toStdString() << " in every language";
+        }
+    }
     w->done(0);
 }

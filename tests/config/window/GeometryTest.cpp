@@ -3,32 +3,42 @@
 // runs on (QZ_TEST_SCREEN): what the user needs is inside its frame and the
 // window, the range hint of an editor hides nothing, check boxes and radio
 // buttons stand apart from their captions and look alike, the tab captions
-// are drawn alike.
+// are drawn alike, every grid shows all its columns and their texts whole.
 #include "PageRig.h"
 #include "complib/language/LanguageLibrary.h"
 #include "complib/translator/Translator.h"
 #include "config/window/FormConfigParts.h"
+#include "config/window/PageWidgets.h"
 
 #include "complib/editors/NumericEdit.h"
+#include "config/mapk/DrawGridK.h"
+#include "config/tables/CorrectionGrid.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextItem>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -37,14 +47,27 @@ namespace {
 struct Setting {
     int type;
     int language; // 0 Italian, 1 English
+    // What the ECU holds beyond its type's defaults (simulator profile keys),
+    // and the word it adds to the test's name.
+    const char* profile = "";
+    const char* name = "";
 };
 
-void PrintTo(const Setting& s, std::ostream* os) { *os << "type " << s.type << ", language " << s.language; }
+void PrintTo(const Setting& s, std::ostream* os)
+{
+    *os << "type " << s.type << (*s.name ? " " : "") << s.name << ", language " << s.language;
+}
 
 std::string settingName(const testing::TestParamInfo<Setting>& info)
 {
-    return "Type" + std::to_string(info.param.type) + (info.param.language == 0 ? "Italian" : "English");
+    return "Type" + std::to_string(info.param.type) + info.param.name +
+           (info.param.language == 0 ? "Italian" : "English");
 }
+
+// Injection type 7 (eight slots in use), every slot with a petrol cylinder
+// and a pair of gas injectors ("A+C", "G+H", ...), the advanced sequence on
+// (bit 0x20 of the first option word; two banks, as type 31 has).
+constexpr const char* kAdvancedSequence = "set=0x34:7;set=0x0d:1,2,3,4,5,6,7,0,5,192,12,3,48,129,10,80;set=0x03:1072,1";
 
 std::string describe(const QRect& r)
 {
@@ -99,7 +122,7 @@ void collectControls(QWidget* root, QWidget* w, std::vector<std::pair<QWidget*, 
 class GeometryTest : public pagetest::PageRig, public testing::WithParamInterface<Setting> {
 protected:
     GeometryTest()
-        : PageRig(rig::Options{.profile = "type=" + std::to_string(GetParam().type) + ";warmup=1",
+        : PageRig(rig::Options{.profile = "type=" + std::to_string(GetParam().type) + ";warmup=1;" + GetParam().profile,
                                .languageLibrary = false})
     {}
 
@@ -205,18 +228,230 @@ TEST_P(GeometryTest, TheRangeHintOfEveryEditorCoversNoOtherControl)
             if (!w->LabelLimite->isVisible())
                 continue; // an editor without a hint
             const QRect hint(w->LabelLimite->mapTo(sheet, QPoint(0, 0)), w->LabelLimite->size());
+            // The room it keeps clear around itself.
+            constexpr int gap = cfgwin::kRangeHintGap;
+            const QRect room = hint.adjusted(-gap, -gap, gap, gap);
             std::vector<std::pair<QWidget*, QRect>> controls;
             collectControls(sheet, sheet, controls);
             for (const auto& [c, rect] : controls) {
-                if (c == w->LabelLimite || c == e || !rect.intersects(hint))
+                if (c == w->LabelLimite || c == e || !rect.intersects(room))
                     continue;
                 ADD_FAILURE() << nameOf(e) << "'s hint " << w->LabelLimite->text().toStdString() << " "
-                              << describe(hint) << " covers " << nameOf(c) << " " << describe(rect);
+                              << describe(hint) << " covers or touches " << nameOf(c) << " " << describe(rect);
             }
-            // Inside the part of the page it stands in.
-            const QWidget* parent = w->LabelLimite->parentWidget();
-            EXPECT_TRUE(parent->rect().contains(w->LabelLimite->geometry()))
-                << nameOf(e) << "'s hint is cut by " << nameOf(parent);
+            // Whole inside the outline of the group its editor stands in.
+            const QWidget* group = cfgwin::GroupOf(e, sheet);
+            const QRect inside = cfgwin::InsideOutline(group);
+            const QRect groupInside(group->mapTo(sheet, inside.topLeft()), inside.size());
+            EXPECT_TRUE(groupInside.contains(room))
+                << nameOf(e) << "'s hint " << w->LabelLimite->text().toStdString() << " " << describe(hint)
+                << " crosses or touches the outline of " << nameOf(group) << " " << describe(groupInside);
+        }
+    }
+}
+
+// The texts a widget draws, each with the rectangle it takes in the widget:
+// a paint device whose engine keeps the texts and draws nothing.
+class DrawnTexts : public QPaintDevice {
+public:
+    struct Text {
+        QString text;
+        QRectF box;
+        // The pictures drawn after it over it (an operating point's dot).
+        int coveredBy = 0;
+    };
+
+    explicit DrawnTexts(QWidget* w) : size_(w->size()), dpiX_(w->logicalDpiX()), dpiY_(w->logicalDpiY())
+    {
+        // The widget alone: a control over it (the sequence grid's list) is
+        // checked as a control of its own.
+        w->render(this, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    }
+    const std::vector<Text>& Texts() const { return engine_.texts; }
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmWidthMM: return size_.width() * 254 / (10 * dpiX_);
+        case PdmHeightMM: return size_.height() * 254 / (10 * dpiY_);
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return dpiX_;
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return dpiY_;
+        case PdmDepth: return 32;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & QPaintEngine::DirtyTransform)
+                transform_ = state.transform();
+        }
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            const QRectF box(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            texts.push_back({item.text(), transform_.mapRect(box), 0});
+        }
+        void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override
+        {
+            const QRectF picture = transform_.mapRect(r);
+            for (Text& t : texts)
+                if (t.box.intersects(picture))
+                    ++t.coveredBy;
+        }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+        Type type() const override { return QPaintEngine::User; }
+
+        std::vector<Text> texts;
+
+    private:
+        QTransform transform_;
+    };
+
+    QSize size_;
+    int dpiX_;
+    int dpiY_;
+    mutable Engine engine_;
+};
+
+// A grid as the checks see it: the widget it draws its cells on, the cells'
+// rectangles there, and the controls placed over its cells.
+struct GridCells {
+    QWidget* surface = nullptr;
+    int rows = 0;
+    int columns = 0;
+    std::function<QRect(int column, int row)> cell;
+};
+
+std::optional<GridCells> gridCellsOf(QWidget* w)
+{
+    if (auto* t = qobject_cast<QTableWidget*>(w))
+        return GridCells{t->viewport(), t->rowCount(), t->columnCount(),
+                         [t](int c, int r) { return t->visualRect(t->model()->index(r, c)); }};
+    if (auto* g = qobject_cast<TCorrectionGrid*>(w))
+        return GridCells{g, g->RowCount(), g->ColCount(), [g](int c, int r) { return g->CellRect(c, r); }};
+    if (auto* g = qobject_cast<DrawGridK*>(w))
+        return GridCells{g, g->RowCount(), g->ColCount(), [g](int c, int r) { return g->CellRect(c, r); }};
+    return std::nullopt;
+}
+
+// Every column of every grid the page shows lies inside the part of the grid
+// that the user sees, and every text a cell shows stands whole in its cell,
+// a pixel clear of its sides (a text cut, shortened with an ellipsis or
+// running into the next cell fails) and under no picture (the operating
+// point goes under the value it stands on); a list over a cell shows its
+// items whole.
+TEST_P(GeometryTest, EveryGridShowsAllItsColumnsAndTheirTextsWhole)
+{
+    for (const int page : pages()) {
+        show(page);
+        SCOPED_TRACE(cfgwin::PageName(page));
+        for (QWidget* widget : w->Page(page)->findChildren<QWidget*>()) {
+            const auto grid = widget->isVisible() ? gridCellsOf(widget) : std::nullopt;
+            if (!grid)
+                continue;
+            const std::string name = nameOf(widget);
+            const QRect seen = grid->surface->rect();
+            for (int c = 0; c < grid->columns; ++c) {
+                const QRect first = grid->cell(c, 0);
+                const QRect last = grid->cell(c, grid->rows - 1);
+                const QRect column(first.topLeft(), last.bottomRight());
+                EXPECT_TRUE(seen.contains(column)) << name << "'s column " << c << " " << describe(column)
+                                                   << " lies outside what it shows " << describe(seen);
+            }
+            const DrawnTexts drawn(grid->surface);
+            for (const auto& [text, box, coveredBy] : drawn.Texts()) {
+                if (text.trimmed().isEmpty())
+                    continue;
+                EXPECT_FALSE(text.contains(QChar(0x2026))) << name << " shortens a text to " << text.toStdString();
+                EXPECT_EQ(coveredBy, 0) << name << " draws a picture over its text " << text.toStdString();
+                const QPointF centre = box.center();
+                QRect cell;
+                for (int r = 0; r < grid->rows && cell.isNull(); ++r)
+                    for (int c = 0; c < grid->columns && cell.isNull(); ++c)
+                        if (grid->cell(c, r).contains(centre.toPoint()))
+                            cell = grid->cell(c, r);
+                if (cell.isNull()) {
+                    ADD_FAILURE() << name << " draws " << text.toStdString() << " outside its cells";
+                    continue;
+                }
+                const QRectF room = QRectF(cell).adjusted(1, 0, -1, 0);
+                EXPECT_TRUE(box.left() >= room.left() && box.right() <= room.right() && box.top() >= room.top() - 0.5 &&
+                            box.bottom() <= room.bottom() + 0.5)
+                    << name << "'s text " << text.toStdString() << " (" << box.left() << "," << box.top() << " "
+                    << box.width() << "x" << box.height() << ") is not whole in its cell " << describe(cell);
+            }
+            // (A list's size hint is what shows its longest item whole.)
+            for (QWidget* over : grid->surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!over->isVisible())
+                    continue;
+                const QSize needs = over->sizeHint();
+                EXPECT_TRUE(needs.width() <= over->width() && needs.height() <= over->height())
+                    << name << "'s " << nameOf(over) << " " << describe(over->geometry()) << " is squeezed below "
+                    << needs.width() << "x" << needs.height();
+            }
+        }
+    }
+}
+
+// The editors and lists of a group's rows start at one left edge, those of
+// a frame inside the group (rows that show and hide together) included.
+void collectColumnControls(const QGridLayout* grid, std::vector<QWidget*>& out)
+{
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        QWidget* w = grid->itemAt(i)->widget();
+        if (!w || !w->isVisible())
+            continue;
+        if (column == 1 && columnSpan == 1 && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+            out.push_back(w);
+        // A frame across the group without an outline of its own.
+        else if (column == 0 && columnSpan == 3 && qobject_cast<QGridLayout*>(w->layout()) &&
+                 w->layout()->contentsMargins().isNull())
+            collectColumnControls(static_cast<QGridLayout*>(w->layout()), out);
+    }
+}
+
+TEST_P(GeometryTest, TheControlsOfAGroupStandInOneColumn)
+{
+    for (const int page : pages()) {
+        show(page);
+        SCOPED_TRACE(cfgwin::PageName(page));
+        QWidget* sheet = w->Page(page);
+        for (QWidget* frame : sheet->findChildren<QWidget*>()) {
+            const auto* grid = qobject_cast<const QGridLayout*>(frame->layout());
+            if (!grid || !frame->isVisible() || grid->contentsMargins().isNull())
+                continue;
+            std::vector<QWidget*> controls;
+            collectColumnControls(grid, controls);
+            for (QWidget* c : controls)
+                EXPECT_EQ(c->mapTo(sheet, QPoint()).x(), controls.front()->mapTo(sheet, QPoint()).x())
+                    << nameOf(c) << " does not start where " << nameOf(controls.front()) << " does in "
+                    << nameOf(frame);
         }
     }
 }
@@ -303,7 +538,10 @@ TEST_P(GeometryTest, EveryTabCaptionIsDrawnAlikeOnOneLineClearOfItsEdges)
 
 INSTANTIATE_TEST_SUITE_P(Types, GeometryTest,
                          testing::Values(Setting{30, 0}, Setting{30, 1}, Setting{50, 0}, Setting{50, 1}, Setting{55, 0},
-                                         Setting{55, 1}, Setting{79, 0}, Setting{79, 1}),
+                                         Setting{55, 1}, Setting{79, 0}, Setting{79, 1},
+                                         Setting{79, 0, "banks=2", "TwoBanks"}, Setting{79, 1, "banks=2", "TwoBanks"},
+                                         Setting{31, 0, kAdvancedSequence, "AdvancedSequence"},
+                                         Setting{31, 1, kAdvancedSequence, "AdvancedSequence"}),
                          settingName);
 
 } // namespace

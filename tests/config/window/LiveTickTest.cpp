@@ -2,6 +2,7 @@
 // time: what one frame puts on the live bar, the second bank of a short
 // frame, the OBD reads of their pages, the diagnosis lamp's rhythm and the
 // operating point in the grids.
+#include "config/live/LiveBar.h"
 #include "config/mapk/DrawGridK.h"
 #include "config/tables/CorrectionGrids.h"
 #include "config/window/FormConfig.h"
@@ -23,6 +24,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -327,4 +331,28 @@ TEST_F(LiveTickTest, TheEmissionsMapDrawsTheDotOfTheFuelInUse)
     EXPECT_EQ(dot->currentId(), cfglive::PicEmissionsDotGas);
     // The map draws the picture the page shows.
     EXPECT_EQ(w->CorrectionGrids->EmissioniDot.cacheKey(), dot->currentPicture().cacheKey());
+}
+
+// The digits of a probe's reading read on every fill the bar gives it,
+// whether its signal bit is set or not (WCAG contrast of bold text, 3:1).
+TEST_F(LiveTickTest, TheProbeReadingsReadOnTheirColours)
+{
+    tick();
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (QLabel* probe : {w->LabLambda, w->LabLambda2})
+        for (const auto group : {QPalette::Active, QPalette::Disabled})
+            for (const std::uint32_t fill : {cfglive::kGreen, cfglive::kRed, cfglive::kGrey}) {
+                const QColor ink = probe->palette().color(group, QPalette::WindowText);
+                EXPECT_GE(contrast(ink, plat::FromTColor(fill)), 3.0)
+                    << probe->objectName().toStdString() << (group == QPalette::Disabled ? " without" : " with")
+                    << " its signal: " << ink.name().toStdString() << " on "
+                    << plat::FromTColor(fill).name().toStdString();
+            }
 }

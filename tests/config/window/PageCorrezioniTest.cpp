@@ -181,6 +181,17 @@ TEST_P(PageCorrezioniByEcu, TheGroupsCloseUpOverWhatTheEcuHides)
             EXPECT_TRUE(page->rect().contains(rect(group))) << name << " reaches past the page";
         }
     }
+    // The lines of the two tables stand down their grids' left edges, as tall
+    // as the grids: no line runs across a group under its table.
+    const TPageCorrezioni& p = w->Page<TPageCorrezioni>();
+    for (const auto& [line, grid] : {std::pair<QWidget*, QWidget*>{p.ShapeLineDown, p.DrawDelayGasTemp},
+                                     std::pair<QWidget*, QWidget*>{p.ShapeLineUp, p.DrawPressPassaggio}}) {
+        EXPECT_EQ(line->isVisibleTo(page), e.pressAbs) << line->objectName().toStdString();
+        if (!line->isVisibleTo(page))
+            continue;
+        EXPECT_EQ(rect(line), QRect(rect(grid).left() - 1, rect(grid).top(), 1, grid->height()))
+            << line->objectName().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ecus, PageCorrezioniByEcu,
