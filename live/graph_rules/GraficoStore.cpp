@@ -112,8 +112,10 @@ void TSampleStore::Decimate(int curve, double x0, double x1, int columns, std::v
         return std::min<long long>(columns - 1, static_cast<long long>((t - x0) * scale));
     };
 
-    // The breaks from the first row walked on.
+    // The breaks from the first row walked on; breakAt is the next one's row.
     auto nextBreak = std::lower_bound(breaks_.begin(), breaks_.end(), begin);
+    constexpr std::size_t kNoBreak = std::numeric_limits<std::size_t>::max();
+    std::size_t breakAt = nextBreak != breaks_.end() ? *nextBreak : kNoBreak;
 
     // The lowest and the highest point of the run of rows in one column.
     bool open = false;
@@ -127,31 +129,46 @@ void TSampleStore::Decimate(int curve, double x0, double x1, int columns, std::v
         if (second != first)
             out.emplace_back(time_[second], v[second]);
     };
-    for (std::size_t row = begin; row < end; ++row) {
-        const float y = v[row];
-        if (!hasPoint(y))
+    // The rows run in stretches between two breaks. After a break the first
+    // point opens a column anew, after a point without a value when points
+    // came before it (the gap: no line from them to this one).
+    std::size_t row = begin;
+    for (;;) {
+        for (const std::size_t stop = std::min(breakAt, end); row < stop; ++row) {
+            const float y = v[row];
+            if (!hasPoint(y))
+                continue;
+            const long long at = columnOf(time_[row]);
+            if (!open || at != column) {
+                flush();
+                open = true;
+                column = at;
+                low = high = row;
+                continue;
+            }
+            if (y < v[low])
+                low = row;
+            if (y > v[high])
+                high = row;
+        }
+        if (row >= end)
+            break;
+        // A break at this row: the stretch after it starts at its first point.
+        while (nextBreak != breaks_.end() && *nextBreak <= row)
+            ++nextBreak;
+        breakAt = nextBreak != breaks_.end() ? *nextBreak : kNoBreak;
+        while (row < std::min(breakAt, end) && !hasPoint(v[row]))
+            ++row;
+        if (row >= std::min(breakAt, end))
             continue;
-        bool broken = false;
-        for (; nextBreak != breaks_.end() && *nextBreak <= row; ++nextBreak)
-            broken = true;
-        if (broken && open) {
-            // The gap: no line from the points before it to this one.
+        if (open) {
             flush();
-            open = false;
             out.emplace_back(time_[row], std::numeric_limits<double>::quiet_NaN());
         }
-        const long long at = columnOf(time_[row]);
-        if (!open || at != column) {
-            flush();
-            open = true;
-            column = at;
-            low = high = row;
-            continue;
-        }
-        if (y < v[low])
-            low = row;
-        if (y > v[high])
-            high = row;
+        open = true;
+        column = columnOf(time_[row]);
+        low = high = row;
+        ++row;
     }
     flush();
 }

@@ -171,6 +171,20 @@ TEST(GraficoStore, BrokenCurvesLeaveAGapThatNoLineCrosses)
     // A span before the gap: no break shows.
     EXPECT_TRUE(same(decimate(s, 0, 2.5, 100), {{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
 
+    // Two gaps, and a curve without a value on the row after a break: its
+    // gap shows at its next point.
+    TSampleStore g;
+    g.Append(0, all(0), grafico::kSeriesCount);
+    g.BreakCurves();
+    g.Append(5, all(5), 1); // the first curve only
+    g.Append(6, all(6), grafico::kSeriesCount);
+    g.BreakCurves();
+    g.Append(10, all(10), grafico::kSeriesCount);
+    EXPECT_TRUE(same(decimate(g, 0, 12, 100), {{0, 0}, {5, nan}, {5, 5}, {6, 6}, {10, nan}, {10, 10}}));
+    EXPECT_TRUE(same(decimate(g, 0, 12, 100, 1), {{0, 0}, {6, nan}, {6, 6}, {10, nan}, {10, 10}}));
+    // A span that starts on the row after a break: the point before it, the break.
+    EXPECT_TRUE(same(decimate(g, 5, 12, 100, 1), {{0, 0}, {6, nan}, {6, 6}, {10, nan}, {10, 10}}));
+
     s.Clear();
     s.Append(0, all(1), grafico::kSeriesCount);
     s.Append(1, all(2), grafico::kSeriesCount);
