@@ -1,6 +1,7 @@
 // The configuration window's frame: construction, showing and closing, the
 // keyboard and page changes (visibility and sizing in files of their own).
 #include "FormConfig.h"
+#include "ConfigTabBar.h"
 #include "FormConfigParts.h"
 #include "PageWidgets.h"
 #include "config/window/pages/ConfigPage.h"

@@ -10,6 +10,7 @@
 // Showing the window switches the data module to live polling (poll item 1,
 // TimerIO stopped, TimerDati running); closing it switches back (poll item
 // 0x14100, TimerIO running).
+#include "ConfigMainHooks.h"
 #include "config/layout/ConfigWindowRules.h"
 #include "config/live/LiveBar.h"
 #include "config/live/LiveTracking.h"
@@ -20,7 +21,6 @@
 #include <QFont>
 #include <QPointer>
 #include <QString>
-#include <QTabBar>
 #include <functional>
 #include <map>
 #include <string>
@@ -48,22 +48,6 @@ namespace plat {
 class PictureButton;
 class Shape;
 } // namespace plat
-
-// What the window needs from the main window, which it may not link: its
-// connect and disconnect actions and its extra-injection record.
-struct TConfigMainHooks {
-    std::function<void()> connect = {};
-    std::function<void()> disconnect = {};
-    // The main window's ExtraInjectionSeen; none: the window keeps its own.
-    bool* extraInjectionSeen = nullptr;
-    // The main window's reset from the PC (the Configurazione page's reset
-    // picture runs it).
-    std::function<void()> resetFromPc = {};
-    // The wait form over the window during a long change: shown with a text,
-    // then closed. None: the change runs without one.
-    std::function<void(QWidget* owner, const QString& text)> beginWait = {};
-    std::function<void()> endWait = {};
-};
 
 class TFormConfig : public QDialog {
     Q_OBJECT
@@ -197,8 +181,6 @@ public:
     QString Message(int number) const;
     // The window's control of that name (labels, shapes, pages, ...).
     QWidget* Control(const QString& name) const;
-    // The bound numeric editors, for the binding and the tests.
-    const std::vector<TNumericEdit*>& NumericEditors() const { return numericEdits_; }
 
     // The data module the window shows and edits.
     TStreamDati& DataModule() const;
@@ -377,7 +359,6 @@ private:
     // The page objects (their children), by page; null for the pages the
     // window draws itself.
     std::array<TConfigPage*, cfgwin::kPageCount> pages_{};
-    std::vector<TNumericEdit*> numericEdits_;
     std::vector<QCheckBox*> enterChecks_; // Enter clicks them
     std::vector<QSpacerItem*> rowGaps_;   // owned by their layouts
     QPointer<QObject> rangeHintFollower_; // moves the hint with its editor
@@ -401,37 +382,6 @@ private:
     int currentPage_ = cfgwin::PageConfigurazione;
     bool shown_ = false;
     bool inPageChange_ = false;
-};
-
-// The page control's tab bar: tabs of the window's height, drawn by the
-// window, repainted as the mouse moves over them.
-class TConfigTabBar : public QTabBar {
-    Q_OBJECT
-public:
-    explicit TConfigTabBar(TFormConfig* form);
-    void SetTabHeight(int height);
-    int TabHeight() const { return tabHeight_; }
-    // The index among the visible tabs (-1 for a hidden one).
-    int VisibleIndex(int index) const;
-    // The width the tab's caption asks for.
-    int NaturalWidth(int index) const;
-    // What the tab asks for at ease and at the least, at the bar's font and
-    // 2 points smaller.
-    cfgwin::TabNeeds Needs(int index) const;
-    // The widths of the visible tabs (their page numbers into `pages`).
-    cfgwin::TabBarLayout Layout(std::vector<int>* pages = nullptr) const;
-    // Whether the captions are drawn 2 points smaller, all alike.
-    bool CaptionsSmaller() const;
-    static QFont SmallerFont(QFont font);
-
-protected:
-    QSize tabSizeHint(int index) const override;
-    QSize minimumTabSizeHint(int index) const override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TFormConfig* form_;
-    int tabHeight_ = 60;
 };
 
 // The one configuration window of the program (none until it is created).

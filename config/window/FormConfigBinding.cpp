@@ -265,7 +265,6 @@ TNumericEdit* TFormConfig::Builder::Edit(const char* name, QWidget* parent)
 {
     auto* e = named<TNumericEdit>(name, parent);
     sizeEditor(e);
-    form_->numericEdits_.push_back(e);
     return e;
 }
 
