@@ -59,7 +59,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <tuple>
 
 TFormConfig* FormConfig = nullptr;
 
@@ -364,16 +363,12 @@ void TFormConfig::loadPictures()
 {
     const std::pair<plat::PictureButton*, int> pictures[] = {{ImageExtraInj, 10022},
                                                              {ImageCutoff, 10025},
-                                                             {ImageCommutatore, 10027},
-                                                             {Page<TPageEmissioni>().ImageEmissioni, 10041}};
+                                                             {ImageCommutatore, 10027}};
     for (const auto& [image, id] : pictures)
         if (image)
             image->setPicture(id);
-    // The picture buttons, released and pressed.
-    const std::tuple<plat::PictureButton*, int, int> buttons[] = {{Page<TPageSensori>().ImageConferma, 10031, 10032}};
-    for (const auto& [image, released, pressed] : buttons)
-        if (image)
-            image->setPictures(released, pressed);
+    Page<TPageEmissioni>().LoadPictures();
+    Page<TPageSensori>().LoadPictures();
     Page<TPageConfigurazione>().LoadPictures();
     Page<TPageMappa>().LoadPictures();
     Page<TPageCorrezioni>().LoadPictures();
@@ -515,7 +510,7 @@ void TFormConfig::FormShow()
 {
     // The lists that hang on the ECU type.
     Page<TPageConfigurazione>().FillCylinders();
-    fillLambdaTypes();
+    Page<TPageSensori>().FillLambdaTypes();
     // The bank rules.
     ApplyBankVisibility();
     runPageShow(ActivePage());

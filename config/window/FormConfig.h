@@ -127,8 +127,18 @@ public:
     // Loads every row of the page's table marked to load by its code, with
     // LoadingControls set (limits from their items first).
     void LoadByCode(int page);
+    // The OnKeyPress handlers of every bound numeric editor and list that
+    // commits through its code (kCommit).
     void EditRifLambdaKeyPress(TNumericEdit* edit, QChar key);
     void ComboTipoLambdaKeyPress(TKeyComboBox* combo, QChar key);
+    // Enter on a bound editor writes what it shows through its item code,
+    // then shows the value held; an editor never loaded writes nothing, an
+    // untouched one shows the value held again.
+    void CommitNumericEditor(TNumericEdit* edit, QChar key);
+    // Enter on a bound list that commits (ListCommits) writes its item
+    // through its code; a lambda type that really changed brings the probe's
+    // emulation defaults at once and its other defaults on the next tick.
+    void CommitListEditor(TKeyComboBox* combo, QChar key);
     // The range hint of the focused editor shown where it hides nothing.
     void EditEnter(TNumericEdit* edit);
     void EditExit(TNumericEdit* edit);
@@ -353,7 +363,6 @@ private:
     void startLivePolling();
     void applyControlVisibility(const cfgwin::EcuState& state);
     cfgwin::EcuState ecuState() const;
-    void fillLambdaTypes();
 
     std::array<QWidget*, cfgwin::kPageCount> sheets_{};
     // The page objects (their children), by page; null for the pages the

@@ -163,6 +163,8 @@ void TPageTemp::TabTempShow()
     showSensorParameters();
 }
 
+void TPageTemp::LoadListTexts() { cfgwin::SetList(ComboTempRiduttore, cfgwin::TextList({528, 529})); }
+
 void TPageTemp::ShowSensorChoices()
 {
     const std::uint8_t wasLoading = LoadingControls;
