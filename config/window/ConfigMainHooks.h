@@ -10,7 +10,7 @@ class QWidget;
 struct TConfigMainHooks {
     std::function<void()> connect = {};
     std::function<void()> disconnect = {};
-    // The main window's ExtraInjectionSeen; none: the window keeps its own.
+    // The main window's ExtraInjectionSeen; none: the live bar keeps its own.
     bool* extraInjectionSeen = nullptr;
     // The main window's reset from the PC (the Configurazione page's reset
     // picture runs it).

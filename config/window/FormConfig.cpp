@@ -4,6 +4,7 @@
 #include "ConfigTabBar.h"
 #include "FormConfigParts.h"
 #include "PageWidgets.h"
+#include "PanelBarra.h"
 #include "config/window/pages/ConfigPage.h"
 #include "config/window/pages/PageAdatta.h"
 #include "config/window/pages/PageCommutazione.h"
@@ -66,8 +67,6 @@ namespace {
 
 constexpr QSize kDesignSize(1016, 805);
 constexpr int kPanelBarraHeight = 48;
-constexpr int kPictureExtraInj = 10022;
-constexpr int kPictureExtraInjSeen = 10024;
 
 const char* const kDesignCaptions[cfgwin::kPageCount] = {
     "Configurazione", "Commutazione", "Sensori",    "Mappa",     "Correzioni",      "Adattività OBD",
@@ -240,7 +239,8 @@ void TFormConfig::buildLayout()
         PageControl->setTabVisible(p, false);
 
     buildCorrectionGrids();
-    BuildPanelBarra();
+    PanelBarra = new TPanelBarra(*this, TabConfigurazione);
+    PanelBarra->Build();
     makePage<TPageConfigurazione>();
     makePage<TPageCommutazione>();
     // Hidden holders of the pictures the tabs draw.
@@ -337,8 +337,8 @@ void TFormConfig::buildCorrectionGrids()
             TimerDati->start();
     };
     host.RepaintWindow = [this] { repaint(); };
-    host.BuildPressDiffCellBounds = [this] { BuildPressDiffCellBounds(); };
-    host.BuildEmissionCellBounds = [this] { BuildEmissionCellBounds(); };
+    host.BuildPressDiffCellBounds = [this] { PanelBarra->BuildPressDiffCellBounds(); };
+    host.BuildEmissionCellBounds = [this] { PanelBarra->BuildEmissionCellBounds(); };
     host.ShowCentriCelle = [this] { Page<TPageEmissioni>().ShowCentriCelle(); };
     host.DrawGridKKeyDown = [](TCorrectionGrid* grid, int key, Qt::KeyboardModifiers modifiers) {
         return GridKeyDownLeaves(grid, key, modifiers, grid->Row(), grid->FixedRows(), grid->RowCount());
@@ -361,12 +361,7 @@ void TFormConfig::buildCorrectionGrids()
 
 void TFormConfig::loadPictures()
 {
-    const std::pair<plat::PictureButton*, int> pictures[] = {{ImageExtraInj, 10022},
-                                                             {ImageCutoff, 10025},
-                                                             {ImageCommutatore, 10027}};
-    for (const auto& [image, id] : pictures)
-        if (image)
-            image->setPicture(id);
+    PanelBarra->LoadPictures();
     Page<TPageEmissioni>().LoadPictures();
     Page<TPageSensori>().LoadPictures();
     Page<TPageConfigurazione>().LoadPictures();
@@ -462,7 +457,7 @@ void TFormConfig::PageControlChange()
             hooks_.connect();
         }
         // The connect read another image: the trackers follow its breakpoints.
-        BuildAllCellBounds();
+        PanelBarra->BuildAllCellBounds();
         PageControl->update();
         raise();
         runPageShow(ActivePage());
@@ -522,13 +517,24 @@ void TFormConfig::FormShow()
     // nothing while loading).
     Page<TPageAdatta>().ShowAdaptationBox();
     LoadingControls = 0;
-    BuildAllCellBounds();
+    PanelBarra->BuildAllCellBounds();
     ApplyEcuModelVisibility();
-    const bool seen = hooks_.extraInjectionSeen ? *hooks_.extraInjectionSeen : ownExtraInjectionSeen_;
-    ImageExtraInj->setPicture(seen ? kPictureExtraInjSeen : kPictureExtraInj);
+    PanelBarra->ShowExtraInjectionRecord();
     startLivePolling();
     QApplication::restoreOverrideCursor();
     RememberLists();
+}
+
+void TFormConfig::TimerDatiTimer()
+{
+    const dm::TReadingsTurn turn = PanelBarra->ShowReadings();
+    // A lambda type committed since the last tick: the probe's defaults.
+    if (LambdaRefreshPending) {
+        DataModule().ApplyTipoDiLambdaDefaults();
+        Page<TPageSensori>().ReloadLambdaReference();
+        LambdaRefreshPending = false;
+    }
+    PanelBarra->ShowOperatingPoint(turn);
 }
 
 bool TFormConfig::FormCloseQuery() { return Page<TPageTemp>().AskLeaveTemperatura(); }

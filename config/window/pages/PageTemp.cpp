@@ -1,6 +1,7 @@
 #include "PageTemp.h"
 
 #include "config/window/FormConfigParts.h"
+#include "config/window/PanelBarra.h"
 #include "windowkit/WindowText.h"
 
 #include "complib/editors/KeyComboBox.h"
@@ -199,7 +200,7 @@ void TPageTemp::showSensorParameters()
 
 std::optional<int> TPageTemp::liveSensorCount() const
 {
-    if (!Form().LiveTick.Current())
+    if (!Form().PanelBarra->LiveTick.Current())
         return std::nullopt;
     return dm().DecodedLiveBlock().ReducerTemp;
 }
