@@ -1,8 +1,10 @@
 // The configuration window's frame: construction, showing and closing, the
 // keyboard and page changes (visibility and sizing in files of their own).
 #include "FormConfig.h"
+#include "ConfigTabBar.h"
 #include "FormConfigParts.h"
 #include "PageWidgets.h"
+#include "PanelBarra.h"
 #include "config/window/pages/ConfigPage.h"
 #include "config/window/pages/PageAdatta.h"
 #include "config/window/pages/PageCommutazione.h"
@@ -58,7 +60,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <tuple>
 
 TFormConfig* FormConfig = nullptr;
 
@@ -66,8 +67,6 @@ namespace {
 
 constexpr QSize kDesignSize(1016, 805);
 constexpr int kPanelBarraHeight = 48;
-constexpr int kPictureExtraInj = 10022;
-constexpr int kPictureExtraInjSeen = 10024;
 
 const char* const kDesignCaptions[cfgwin::kPageCount] = {
     "Configurazione", "Commutazione", "Sensori",    "Mappa",     "Correzioni",      "Adattività OBD",
@@ -240,7 +239,8 @@ void TFormConfig::buildLayout()
         PageControl->setTabVisible(p, false);
 
     buildCorrectionGrids();
-    BuildPanelBarra();
+    PanelBarra = new TPanelBarra(*this, TabConfigurazione);
+    PanelBarra->Build();
     makePage<TPageConfigurazione>();
     makePage<TPageCommutazione>();
     // Hidden holders of the pictures the tabs draw.
@@ -337,8 +337,8 @@ void TFormConfig::buildCorrectionGrids()
             TimerDati->start();
     };
     host.RepaintWindow = [this] { repaint(); };
-    host.BuildPressDiffCellBounds = [this] { BuildPressDiffCellBounds(); };
-    host.BuildEmissionCellBounds = [this] { BuildEmissionCellBounds(); };
+    host.BuildPressDiffCellBounds = [this] { PanelBarra->BuildPressDiffCellBounds(); };
+    host.BuildEmissionCellBounds = [this] { PanelBarra->BuildEmissionCellBounds(); };
     host.ShowCentriCelle = [this] { Page<TPageEmissioni>().ShowCentriCelle(); };
     host.DrawGridKKeyDown = [](TCorrectionGrid* grid, int key, Qt::KeyboardModifiers modifiers) {
         return GridKeyDownLeaves(grid, key, modifiers, grid->Row(), grid->FixedRows(), grid->RowCount());
@@ -361,18 +361,9 @@ void TFormConfig::buildCorrectionGrids()
 
 void TFormConfig::loadPictures()
 {
-    const std::pair<plat::PictureButton*, int> pictures[] = {{ImageExtraInj, 10022},
-                                                             {ImageCutoff, 10025},
-                                                             {ImageCommutatore, 10027},
-                                                             {Page<TPageEmissioni>().ImageEmissioni, 10041}};
-    for (const auto& [image, id] : pictures)
-        if (image)
-            image->setPicture(id);
-    // The picture buttons, released and pressed.
-    const std::tuple<plat::PictureButton*, int, int> buttons[] = {{Page<TPageSensori>().ImageConferma, 10031, 10032}};
-    for (const auto& [image, released, pressed] : buttons)
-        if (image)
-            image->setPictures(released, pressed);
+    PanelBarra->LoadPictures();
+    Page<TPageEmissioni>().LoadPictures();
+    Page<TPageSensori>().LoadPictures();
     Page<TPageConfigurazione>().LoadPictures();
     Page<TPageMappa>().LoadPictures();
     Page<TPageCorrezioni>().LoadPictures();
@@ -466,7 +457,7 @@ void TFormConfig::PageControlChange()
             hooks_.connect();
         }
         // The connect read another image: the trackers follow its breakpoints.
-        BuildAllCellBounds();
+        PanelBarra->BuildAllCellBounds();
         PageControl->update();
         raise();
         runPageShow(ActivePage());
@@ -514,7 +505,7 @@ void TFormConfig::FormShow()
 {
     // The lists that hang on the ECU type.
     Page<TPageConfigurazione>().FillCylinders();
-    fillLambdaTypes();
+    Page<TPageSensori>().FillLambdaTypes();
     // The bank rules.
     ApplyBankVisibility();
     runPageShow(ActivePage());
@@ -526,13 +517,24 @@ void TFormConfig::FormShow()
     // nothing while loading).
     Page<TPageAdatta>().ShowAdaptationBox();
     LoadingControls = 0;
-    BuildAllCellBounds();
+    PanelBarra->BuildAllCellBounds();
     ApplyEcuModelVisibility();
-    const bool seen = hooks_.extraInjectionSeen ? *hooks_.extraInjectionSeen : ownExtraInjectionSeen_;
-    ImageExtraInj->setPicture(seen ? kPictureExtraInjSeen : kPictureExtraInj);
+    PanelBarra->ShowExtraInjectionRecord();
     startLivePolling();
     QApplication::restoreOverrideCursor();
     RememberLists();
+}
+
+void TFormConfig::TimerDatiTimer()
+{
+    const dm::TReadingsTurn turn = PanelBarra->ShowReadings();
+    // A lambda type committed since the last tick: the probe's defaults.
+    if (LambdaRefreshPending) {
+        DataModule().ApplyTipoDiLambdaDefaults();
+        Page<TPageSensori>().ReloadLambdaReference();
+        LambdaRefreshPending = false;
+    }
+    PanelBarra->ShowOperatingPoint(turn);
 }
 
 bool TFormConfig::FormCloseQuery() { return Page<TPageTemp>().AskLeaveTemperatura(); }

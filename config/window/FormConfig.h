@@ -2,68 +2,43 @@
 // TFormConfig: the vehicle configuration window, the paged editor of every
 // ECU parameter. Created once at start-up, hidden, and shown modally by the
 // main window any number of times. This file holds the frame: the page
-// control with its eighteen sheets and owner-drawn tabs, the live bar that
-// moves onto the active page, the bound editors and their commit, the texts,
-// the keyboard and the page changes. Each page builds its controls in its own
-// file (pages/Page<Name>.cpp).
+// control with its eighteen sheets and owner-drawn tabs, the bound editors
+// and their commit, the texts, the keyboard and the page changes. Each page
+// builds its controls in its own file (pages/Page<Name>.cpp); the live bar
+// and its tick are TPanelBarra (PanelBarra.h).
 //
 // Showing the window switches the data module to live polling (poll item 1,
 // TimerIO stopped, TimerDati running); closing it switches back (poll item
 // 0x14100, TimerIO running).
+#include "ConfigMainHooks.h"
 #include "config/layout/ConfigWindowRules.h"
-#include "config/live/LiveBar.h"
-#include "config/live/LiveTracking.h"
-#include "windowkit/LiveTick.h"
-#include "windowkit/StatusLamps.h"
 
 #include <QDialog>
 #include <QFont>
 #include <QPointer>
 #include <QString>
-#include <QTabBar>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <string>
 #include <vector>
 
-class QAction;
 class QCheckBox;
-class QFrame;
 class QLabel;
-class QMenu;
 class QPainter;
-class QRadioButton;
-class QPushButton;
+class QSpacerItem;
 class QTabWidget;
 class QTimer;
-class QSpacerItem;
-class TKeyComboBox;
-class TNumericEdit;
-class TStreamDati;
-class TCorrectionGrid;
+class TConfigPage;
 class TCorrectionGrids;
 class TFormModificaMappa;
-class TConfigPage;
+class TKeyComboBox;
+class TNumericEdit;
+class TPanelBarra;
+class TStreamDati;
 namespace plat {
 class PictureButton;
-class Shape;
 } // namespace plat
-
-// What the window needs from the main window, which it may not link: its
-// connect and disconnect actions and its extra-injection record.
-struct TConfigMainHooks {
-    std::function<void()> connect = {};
-    std::function<void()> disconnect = {};
-    // The main window's ExtraInjectionSeen; none: the window keeps its own.
-    bool* extraInjectionSeen = nullptr;
-    // The main window's reset from the PC (the Configurazione page's reset
-    // picture runs it).
-    std::function<void()> resetFromPc = {};
-    // The wait form over the window during a long change: shown with a text,
-    // then closed. None: the change runs without one.
-    std::function<void(QWidget* owner, const QString& text)> beginWait = {};
-    std::function<void()> endWait = {};
-};
 
 class TFormConfig : public QDialog {
     Q_OBJECT
@@ -79,7 +54,6 @@ public:
 
     // ---- Handlers -----------------------------------------------------------
     void LoadTexts();
-    void ApplyEcuModelVisibility();
     void FormShow();
     void FormClose();
     bool FormCloseQuery();
@@ -100,6 +74,9 @@ public:
     };
     TabCaption TabCaptionOf(int page, const QRect& rect) const;
     void TabEsciShow();
+    // The live tick: the live bar's two halves (TPanelBarra::ShowReadings,
+    // ShowOperatingPoint), the probe's defaults of a lambda type committed
+    // since the last tick between them.
     void TimerDatiTimer();
 
     // ---- Editor binding -------------------------------------------------------
@@ -143,37 +120,40 @@ public:
     // Loads every row of the page's table marked to load by its code, with
     // LoadingControls set (limits from their items first).
     void LoadByCode(int page);
+    // The OnKeyPress handlers of every bound numeric editor and list that
+    // commits through its code (kCommit).
     void EditRifLambdaKeyPress(TNumericEdit* edit, QChar key);
     void ComboTipoLambdaKeyPress(TKeyComboBox* combo, QChar key);
-    // The range hint of the focused editor shown where it hides nothing.
-    void EditEnter(TNumericEdit* edit);
-    void EditExit(TNumericEdit* edit);
-    void CheckTpsBlocKeyPress(QCheckBox* check, int key);
-    // The bank rules: the live bar's second probe and bank, the Mappa page's
-    // second target and the Sensori page's second-bank correction.
-    void ApplyBankVisibility();
-
-    // ---- The live bar -----------------------------------------------------------
-    void LabelDiagnosiClick();
-    // The five bound builders of the live trackers (the live bar's tick
-    // fills them).
-    void BuildAllCellBounds();
-
-    // ---- Switch-over -------------------------------------------------------------
-    // The Commutazione page's threshold shown again; full: the rules of the
-    // switch-over mode on every page too.
-    void ApplySwitchPageVisibility(bool full);
-    // The live bar's switch button: the fuel switched from the PC.
-    void ImageCommutatoreClick();
-    // The emulation delay of the Emissioni page, a value of two items.
-    // Shows and hides the named controls of each rule (names the window does
-    // not hold are passed over).
-    void ApplyControlRules(const std::vector<cfgwin::ControlRule>& rules);
+    // Enter on a bound editor writes what it shows through its item code,
+    // then shows the value held; an editor never loaded writes nothing, an
+    // untouched one shows the value held again.
+    void CommitNumericEditor(TNumericEdit* edit, QChar key);
+    // Enter on a bound list that commits (ListCommits) writes its item
+    // through its code; a lambda type that really changed brings the probe's
+    // emulation defaults at once and its other defaults on the next tick.
+    void CommitListEditor(TKeyComboBox* combo, QChar key);
     // Enter on an editor that commits through a handler of its own: an
     // editor never loaded writes nothing, an untouched one shows held()
     // again, a typed one shows what commit(value) answers.
     void CommitOwnEditor(TNumericEdit* edit, QChar key, bool whole, const std::function<double(double)>& commit,
                          const std::function<double()>& held);
+    // The range hint of the focused editor shown where it hides nothing.
+    void EditEnter(TNumericEdit* edit);
+    void EditExit(TNumericEdit* edit);
+    void CheckTpsBlocKeyPress(QCheckBox* check, int key);
+
+    // ---- Visibility -------------------------------------------------------------
+    // The pages and controls the ECU's type and options show.
+    void ApplyEcuModelVisibility();
+    // The bank rules: the live bar's second probe and bank, the Mappa page's
+    // second target and the Sensori page's second-bank correction.
+    void ApplyBankVisibility();
+    // The Commutazione page's threshold shown again; full: the rules of the
+    // switch-over mode on every page too.
+    void ApplySwitchPageVisibility(bool full);
+    // Shows and hides the named controls of each rule (names the window does
+    // not hold are passed over).
+    void ApplyControlRules(const std::vector<cfgwin::ControlRule>& rules);
 
     // ---- Pages ----------------------------------------------------------------
     // Makes page active without running the page-change handlers; showPage
@@ -197,8 +177,6 @@ public:
     QString Message(int number) const;
     // The window's control of that name (labels, shapes, pages, ...).
     QWidget* Control(const QString& name) const;
-    // The bound numeric editors, for the binding and the tests.
-    const std::vector<TNumericEdit*>& NumericEditors() const { return numericEdits_; }
 
     // The data module the window shows and edits.
     TStreamDati& DataModule() const;
@@ -207,7 +185,7 @@ public:
     // The height of the window's screen (768 without one).
     int WindowScreenHeight() const;
     // What the window needs from the main window (the Configurazione page's
-    // reset and the wait form over its changes).
+    // reset and wait form, the live bar's extra-injection record).
     const TConfigMainHooks& MainHooks() const { return hooks_; }
     // The width a grid in a frame of `page` can take: across the page, or
     // beside the groups of the first column's top two rows, on a page of
@@ -219,16 +197,14 @@ public:
     // ---- State ----------------------------------------------------------------
     int PreviousPage = cfgwin::PageConfigurazione;
     std::uint8_t LoadingControls = 0;
+    // A lambda type was committed: the probe's defaults come on the next tick.
     bool LambdaRefreshPending = false;
     // The Esci tab's Tag: 0 until its caption has been padded.
     int TabEsciTag = 0;
-    // The live values the sequence conditions read (the live tick sets them).
-    std::uint32_t LiveRpm = 0;
-    int LiveStatusFlags = 0;
 
     // ---- Components -------------------------------------------------------------
     QTabWidget* PageControl = nullptr;
-    QFrame* PanelBarra = nullptr;
+    TPanelBarra* PanelBarra = nullptr; // the live bar, on the active page
     QTimer* TimerDati = nullptr;
     QLabel* LabelLimite = nullptr;
 
@@ -251,10 +227,7 @@ public:
     QWidget* TabEsci = nullptr;
     QWidget* TabConnect = nullptr;
 
-    // Pictures.
-    plat::PictureButton* ImageExtraInj = nullptr;
-    plat::PictureButton* ImageCutoff = nullptr;
-    plat::PictureButton* ImageCommutatore = nullptr;
+    // Hidden holders of the pictures the tabs draw.
     plat::PictureButton* ImageEsci = nullptr;
     plat::PictureButton* ImageConnected = nullptr;
 
@@ -265,66 +238,6 @@ public:
     QWidget* DrawGridSgancio = nullptr;
     // The cell-variation dialog, one for the life of the window.
     TFormModificaMappa* FormModificaMappa = nullptr;
-
-    // ---- Live bar and the live tick ---------------------------------------------
-    QLabel* LabelGiri = nullptr;
-    QLabel* LabGiri = nullptr;
-    QLabel* LabelInj = nullptr;
-    QLabel* LabApMot = nullptr;
-    QLabel* LabApMot2 = nullptr;
-    plat::PictureButton* ImageApMot2 = nullptr;
-    QLabel* LabelInjBenz = nullptr;
-    QLabel* LabApMotBenz = nullptr;
-    QLabel* LabApMot2Benz = nullptr;
-    plat::PictureButton* ImageApMot2Benz = nullptr;
-    plat::PictureButton* ImageLambda1 = nullptr;
-    plat::PictureButton* ImageLambdaValue = nullptr;
-    QLabel* LabLambda = nullptr;
-    plat::PictureButton* ImageLambda2 = nullptr;
-    plat::PictureButton* ImageLambda2Value = nullptr;
-    QLabel* LabLambda2 = nullptr;
-    QLabel* LabelPress = nullptr;
-    QLabel* LabPressione = nullptr;
-    QLabel* LabelPressColl = nullptr;
-    QLabel* LabPressioneColl = nullptr;
-    QLabel* LabelTemp = nullptr;    // "T. RID.": over the reducer's reading
-    QLabel* LabTempMot = nullptr;   // the reducer temperature
-    QLabel* LabelTempMot = nullptr; // "T. GAS.": over the gas reading
-    QLabel* LabTemp = nullptr;      // the gas temperature
-    QLabel* LabelAdattaGas = nullptr;
-    QLabel* LabAdattaGas = nullptr;
-    plat::PictureButton* ImageAdataGas = nullptr;
-    QLabel* LabelLedExtraInj = nullptr;
-    QLabel* LabelCutoff = nullptr;
-    QLabel* LabelBenzina = nullptr;
-    QLabel* LabelDiagnosi = nullptr;
-    plat::Shape* ImageDiagnosiOn = nullptr;
-    plat::Shape* ImageDiagnosiOff = nullptr;
-    wkit::StatusLamps StatusLamps; // the level lamps, the diagnosis lamp
-
-    // The live tick's read: the timer started again right after it.
-    wkit::LiveTick LiveTick{wkit::TimerRestart::AfterRead, wkit::SecondBank::WhenCarried};
-    // The last frame's values and what the trackers found.
-    dm::TLiveValues LiveValues;
-    cfglive::BarState LiveBarState;
-    cfglive::MapKTracker MapKTracking;
-    cfglive::MapTracker EmissionTracking;
-    cfglive::MapTracker FilterTracking;
-    cfglive::TemperatureTracker TempGasTracking;
-    cfglive::TemperatureTracker TempRidTracking;
-    cfglive::PressureTracker PressDiffTracking;
-    cfglive::PressureTracker PressCollTracking;
-    cfglive::VariatorTracker VariatorTracking;
-    // OBD block 8 as last read, and how many bytes the library reported.
-    std::array<std::uint8_t, cfglive::kObdBlockSize> ObdBlock{};
-    int ObdBlockLength = 0;
-
-    // The cell bounds of the trackers.
-    void BuildMapKCellBounds();
-    void BuildEmissionCellBounds();
-    void BuildFilterCellBounds();
-    void BuildPressDiffCellBounds();
-    void BuildPressCollCellBounds();
 
     void done(int result) override;
 
@@ -342,7 +255,6 @@ private:
     void makePage();
     // The Filtro sheet, never shown: its placeholder grids.
     void BuildFiltro();
-    void BuildPanelBarra();
     // Puts a full-screen window that its pages pushed past the screen back
     // on the screen once they fit (after the events in hand).
     void returnToScreen();
@@ -356,28 +268,17 @@ private:
     // The range hint beside, above or below its editor (EditEnter).
     void placeRangeHint(TNumericEdit* edit);
     void buildCorrectionGrids();
-    // The live tick's parts (pages/PanelBarra.cpp).
-    void showLiveBar();
-    void showBarChanges(const cfglive::BarChanges& changes);
-    void trackActivePage();
-    // No frame comes: the operating point leaves the maps.
-    void dropOperatingPoints();
-    void showObdBlocks();
-    void repaintDirty(const cfglive::Repaint& dirty);
-    QWidget* trackedGrid(cfglive::Grid grid) const;
     void loadPictures();
     void runPageShow(int page);
     void onCurrentChanged(int index);
     void startLivePolling();
     void applyControlVisibility(const cfgwin::EcuState& state);
     cfgwin::EcuState ecuState() const;
-    void fillLambdaTypes();
 
     std::array<QWidget*, cfgwin::kPageCount> sheets_{};
     // The page objects (their children), by page; null for the pages the
     // window draws itself.
     std::array<TConfigPage*, cfgwin::kPageCount> pages_{};
-    std::vector<TNumericEdit*> numericEdits_;
     std::vector<QCheckBox*> enterChecks_; // Enter clicks them
     std::vector<QSpacerItem*> rowGaps_;   // owned by their layouts
     QPointer<QObject> rangeHintFollower_; // moves the hint with its editor
@@ -397,41 +298,9 @@ private:
     std::map<const TKeyComboBox*, int> loadedIndex_;
     std::map<int, QString> messages_;
     TConfigMainHooks hooks_;
-    bool ownExtraInjectionSeen_ = false;
     int currentPage_ = cfgwin::PageConfigurazione;
     bool shown_ = false;
     bool inPageChange_ = false;
-};
-
-// The page control's tab bar: tabs of the window's height, drawn by the
-// window, repainted as the mouse moves over them.
-class TConfigTabBar : public QTabBar {
-    Q_OBJECT
-public:
-    explicit TConfigTabBar(TFormConfig* form);
-    void SetTabHeight(int height);
-    int TabHeight() const { return tabHeight_; }
-    // The index among the visible tabs (-1 for a hidden one).
-    int VisibleIndex(int index) const;
-    // The width the tab's caption asks for.
-    int NaturalWidth(int index) const;
-    // What the tab asks for at ease and at the least, at the bar's font and
-    // 2 points smaller.
-    cfgwin::TabNeeds Needs(int index) const;
-    // The widths of the visible tabs (their page numbers into `pages`).
-    cfgwin::TabBarLayout Layout(std::vector<int>* pages = nullptr) const;
-    // Whether the captions are drawn 2 points smaller, all alike.
-    bool CaptionsSmaller() const;
-    static QFont SmallerFont(QFont font);
-
-protected:
-    QSize tabSizeHint(int index) const override;
-    QSize minimumTabSizeHint(int index) const override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    TFormConfig* form_;
-    int tabHeight_ = 60;
 };
 
 // The one configuration window of the program (none until it is created).

@@ -38,8 +38,6 @@ namespace {
 constexpr char16_t kEnter = 13;
 // "La centralina contiene %1, un valore fuori dai limiti di questo campo: ..."
 constexpr int kTextHeldOutsideLimits = 710;
-// The system colour 3D-light.
-const QColor kColour3DLight(227, 227, 227);
 
 // Limits set in an order the editor takes (it refuses a maximum below its
 // minimum and a minimum above its maximum).
@@ -265,7 +263,6 @@ TNumericEdit* TFormConfig::Builder::Edit(const char* name, QWidget* parent)
 {
     auto* e = named<TNumericEdit>(name, parent);
     sizeEditor(e);
-    form_->numericEdits_.push_back(e);
     return e;
 }
 
@@ -600,7 +597,13 @@ void TFormConfig::LoadByCode(int page)
 // ---------------------------------------------------------------------------
 // Commits
 
-void TFormConfig::EditRifLambdaKeyPress(TNumericEdit* edit, QChar key)
+// Every bound numeric editor's OnKeyPress.
+void TFormConfig::EditRifLambdaKeyPress(TNumericEdit* edit, QChar key) { CommitNumericEditor(edit, key); }
+
+// Every bound list's OnKeyPress.
+void TFormConfig::ComboTipoLambdaKeyPress(TKeyComboBox* combo, QChar key) { CommitListEditor(combo, key); }
+
+void TFormConfig::CommitNumericEditor(TNumericEdit* edit, QChar key)
 {
     if (!edit || key.unicode() != kEnter || edit->DataCode() < 0)
         return;
@@ -627,28 +630,22 @@ void TFormConfig::EditRifLambdaKeyPress(TNumericEdit* edit, QChar key)
     ShowLoaded(edit, held());
 }
 
-void TFormConfig::ComboTipoLambdaKeyPress(TKeyComboBox* combo, QChar key)
+void TFormConfig::CommitListEditor(TKeyComboBox* combo, QChar key)
 {
     if (!ListCommits(combo, key) || combo->DataCode() < 0)
         return;
     const int index = combo->currentIndex();
     const int before = static_cast<int>(DataModule().GetValueByCode(combo->DataCode()));
     const bool written = DataModule().SetValueByCode(combo->DataCode(), index) == 1;
-    const TPageSensori& sensori = Page<TPageSensori>();
-    if (combo != sensori.ComboTipoLambda)
+    TPageSensori& sensori = Page<TPageSensori>();
+    if (!sensori.ChoosesLambdaType(combo))
         return;
     // The probe's defaults follow a type that really changed.
     if (!written || before == index)
         return;
     LambdaRefreshPending = true;
-    const TPageEmissioni& emissioni = Page<TPageEmissioni>();
-    for (TNumericEdit* e : {sensori.EditRifLambda, emissioni.EditLivEmulAlto, emissioni.EditLivEmulBasso}) {
-        if (!e)
-            continue;
-        QPalette pal = e->palette();
-        pal.setColor(QPalette::Base, kColour3DLight);
-        e->setPalette(pal);
-    }
+    sensori.MarkLambdaReferencePending();
+    Page<TPageEmissioni>().MarkEmulationLevelsPending();
     DataModule().ApplyTipoDiLambdaEmulazione();
 }
 

@@ -15,10 +15,17 @@
 #include <variant>
 #include <vector>
 
+class QCheckBox;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QRadioButton;
 class QSpacerItem;
+class TCorrectionGrid;
+namespace plat {
+class PictureButton;
+class Shape;
+} // namespace plat
 
 namespace cfgwin {
 

@@ -3,6 +3,7 @@
 #include "config/window/pages/PageCommutazione.h"
 #include "config/window/pages/PageConfigurazione.h"
 #include "config/window/pages/PageEmissioni.h"
+#include "config/window/pages/PagePressione.h"
 #include "config/window/pages/PageSensori.h"
 #include "config/window/pages/PageTemp.h"
 #include "windowkit/WindowText.h"
@@ -134,8 +135,6 @@ constexpr int kTextDiagnosi = 492; // "Diagnosi"
 constexpr int kMessageNumbers[] = {85,  86,  87,  89,  90,  91,  174, 175, 177, 180, 181, 193, 258, 259, 260,
                                    344, 345, 31,  364, 388, 389, 390, 391, 392, 393};
 
-constexpr auto setList = &cfgwin::SetList;
-
 } // namespace
 
 void cfgwin::SetList(TKeyComboBox* combo, const QStringList& items)
@@ -212,31 +211,14 @@ void TFormConfig::LoadTexts()
     Page<TPageEmissioni>().ShowOverlapCaption(DataModule().GetFlag(cfgrules::kGasOnlyOption) != 0);
 
     // The lists.
-    const auto texts = &cfgwin::TextList;
     Page<TPageConfigurazione>().LoadListTexts();
-    setList(Page<TPageCommutazione>().ComboCambio, texts({113, 114, 115}) << QStringLiteral("Monofuel"));
-    fillLambdaTypes();
-    const TPageSensori& sensori = Page<TPageSensori>();
-    setList(sensori.ComboSonda1, texts({384, 385, 386}));
-    setList(sensori.ComboSonda2, texts({384, 385, 386}));
-    setList(sensori.ComboCommutatore, texts({361, 362}));
-    setList(qobject_cast<TKeyComboBox*>(Control(QStringLiteral("ComboMisuratorePressione"))), texts({253, 254}));
-    setList(qobject_cast<TKeyComboBox*>(Control(QStringLiteral("ComboPressioneMisurata"))), texts({256, 257}));
-    setList(Page<TPageTemp>().ComboTempRiduttore, texts({528, 529}));
+    Page<TPageCommutazione>().LoadListTexts();
+    Page<TPageSensori>().LoadListTexts();
+    Page<TPagePressione>().LoadListTexts();
+    Page<TPageTemp>().LoadListTexts();
 
     // The cell-variation dialog.
     FormModificaMappa->LoadTexts();
 
     PageControl->tabBar()->update();
-}
-
-void TFormConfig::fillLambdaTypes()
-{
-    const auto list = cfgwin::LambdaTypeTexts(DataModule().EcuInfo.EcuType);
-    QStringList l;
-    for (int n : list.numbers)
-        l << wkit::Text(n);
-    if (list.withUego)
-        l << QStringLiteral("UEGO");
-    setList(Page<TPageSensori>().ComboTipoLambda, l);
 }

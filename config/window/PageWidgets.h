@@ -74,6 +74,17 @@ inline void KeepPlace(QWidget* w)
     w->setSizePolicy(sp);
 }
 
+// An editor whose value a new choice's defaults are about to replace: on the
+// system's 3D-light grey until the page shows it again.
+inline void MarkDefaultPending(QWidget* editor)
+{
+    if (!editor)
+        return;
+    QPalette pal = editor->palette();
+    pal.setColor(QPalette::Base, QColor(227, 227, 227));
+    editor->setPalette(pal);
+}
+
 // The outline of the pages' groups (and of the range hint).
 inline const QColor kFrameInk(0x33, 0x55, 0x77);
 

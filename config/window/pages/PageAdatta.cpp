@@ -2,6 +2,7 @@
 
 #include "SliderTrack.h"
 #include "config/window/FormConfigParts.h"
+#include "config/window/PanelBarra.h"
 #include "datamodule/core/ItemCodes.h"
 
 #include "complib/editors/KeyComboBox.h"
@@ -182,9 +183,8 @@ void TPageAdatta::CheckAdattativitaClick()
     // The gas corrector of the live bar and the correctors' kind follow
     // the flag as the module holds it.
     const bool on = dm().GetFlag(kFlagAdattativita) != 0;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Form().LabelAdattaGas, Form().LabAdattaGas, Form().ImageAdataGas, PanelAdatta})
-        w->setVisible(on);
+    Form().PanelBarra->ShowGasCorrector(on);
+    PanelAdatta->setVisible(on);
     for (QWidget* w : std::initializer_list<QWidget*>{
              ImageMinusAdatta, ImagePlusAdatta, ImagePallinoAdatta, ImageBarraAdatta, LabelValueAdatta, LabelSensAdatta,
              LabelCorrettoriGas, LabelCorrMinimo, LabCorrMinimo, LabelCorrFuoriMinimo, LabCorrFuoriMinimo})

@@ -261,6 +261,11 @@ void TPageCommutazione::TabCommutazioneShow()
     ShowSwitchThreshold();
 }
 
+void TPageCommutazione::LoadListTexts()
+{
+    cfgwin::SetList(ComboCambio, cfgwin::TextList({113, 114, 115}) << QStringLiteral("Monofuel"));
+}
+
 void TPageCommutazione::ShowSwitchThreshold()
 {
     Form().ShowLoadedInteger(EditGiriCambio, dm::TruncToInt(dm().GetValueByCode(EditGiriCambio->DataCode())));

@@ -26,6 +26,8 @@ public:
     void TabCommutazioneShow();
     void ComboCambioKeyPress(QChar key);
 
+    // The switch-over mode's list texts.
+    void LoadListTexts();
     // The switch-over threshold as the module holds it.
     void ShowSwitchThreshold();
     // The reducer's switch-over temperature limited to 20..90 °C, whatever

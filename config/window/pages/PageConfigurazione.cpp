@@ -3,6 +3,7 @@
 #include "PageCommutazione.h"
 #include "config/window/FormConfigParts.h"
 #include "config/window/PageWidgets.h"
+#include "config/window/PanelBarra.h"
 #include "datamodule/core/ItemCodes.h"
 #include "windowkit/WindowText.h"
 
@@ -201,7 +202,7 @@ cfgrules::ChangeFrame TPageConfigurazione::changeFrame()
         if (form.MainHooks().beginWait)
             form.MainHooks().beginWait(&form, form.Message(kTextDownloading));
     };
-    frame.rebuildBounds = [&form] { form.BuildAllCellBounds(); };
+    frame.rebuildBounds = [&form] { form.PanelBarra->BuildAllCellBounds(); };
     frame.endWait = [this, &form] {
         if (form.MainHooks().endWait)
             form.MainHooks().endWait();
@@ -307,7 +308,7 @@ void TPageConfigurazione::ImageResetClick()
     if (form.MainHooks().resetFromPc)
         form.MainHooks().resetFromPc();
     form.ApplySwitchPageVisibility(true);
-    form.BuildAllCellBounds();
+    form.PanelBarra->BuildAllCellBounds();
     TabConfigurazioneShow();
     form.raise();
     form.TimerDati->start();

@@ -1,5 +1,6 @@
 #include "PageEmissioni.h"
 
+#include "config/live/LiveBar.h"
 #include "config/window/FormConfigParts.h"
 #include "config/window/PageWidgets.h"
 #include "datamodule/core/ItemCodes.h"
@@ -246,6 +247,14 @@ void TPageEmissioni::EditRitardoGiriEmulazioneKeyPress(QChar key)
 
 // ---------------------------------------------------------------------------
 // What the window shows on the page
+
+void TPageEmissioni::LoadPictures() { ImageEmissioni->setPicture(cfglive::PicEmissionsDot); }
+
+void TPageEmissioni::MarkEmulationLevelsPending()
+{
+    cfgwin::MarkDefaultPending(EditLivEmulAlto);
+    cfgwin::MarkDefaultPending(EditLivEmulBasso);
+}
 
 void TPageEmissioni::ShowOverlapCaption(bool gasOnly)
 {

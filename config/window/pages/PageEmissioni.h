@@ -35,6 +35,11 @@ public:
     // The cell centres of the emissions map (a double click on an axis cell).
     void ShowCentriCelle();
 
+    // The emulation picture.
+    void LoadPictures();
+    // A new probe type was written: the emulation levels greyed, their
+    // defaults replaced.
+    void MarkEmulationLevelsPending();
     // The overlap time's caption, as the gas-only option names it.
     void ShowOverlapCaption(bool gasOnly);
     // The map's operating-point dot in the picture of the fuel in use (the

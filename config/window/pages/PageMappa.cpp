@@ -2,6 +2,7 @@
 
 #include "config/window/FormConfigParts.h"
 #include "config/window/PageWidgets.h"
+#include "config/window/PanelBarra.h"
 #include "datamodule/core/ItemCodes.h"
 
 #include "complib/numbers/NumberText.h"
@@ -130,7 +131,7 @@ void TPageMappa::Build()
         }
     });
     connect(DrawGridK, &::DrawGridK::BreakpointsDialogClosed, this, [this] {
-        Form().BuildMapKCellBounds();
+        Form().PanelBarra->BuildMapKCellBounds();
         DrawGridK->update();
     });
     OnGeometry(PanelMappaK, [this] { LayoutMappaGrid(); });
@@ -520,8 +521,9 @@ void TPageMappa::EditKMappaNeutroKeyPress(QChar key)
 void TPageMappa::ImageTargetClick()
 {
     const QChar separator = complib::DecimalSeparator();
-    LabTarget1->setText(cfglive::TargetTimeText(Form().LiveValues.PetrolTime1, separator));
-    LabTarget2->setText(cfglive::TargetTimeText(Form().LiveValues.PetrolTime2, separator));
+    const dm::TLiveValues& live = Form().PanelBarra->LiveValues;
+    LabTarget1->setText(cfglive::TargetTimeText(live.PetrolTime1, separator));
+    LabTarget2->setText(cfglive::TargetTimeText(live.PetrolTime2, separator));
 }
 
 // ---------------------------------------------------------------------------
@@ -535,7 +537,7 @@ void TPageMappa::TabMappaShow()
         r->setVisible(true);
     DrawGridK->RadioMapClick(DrawGridK->View());
     LayoutMappaGrid();
-    Form().MapKTracking.repaintCounter = cfglive::MapKTracker::kRepaintThreshold;
+    Form().PanelBarra->MapKTracking.repaintCounter = cfglive::MapKTracker::kRepaintThreshold;
     DrawGridK->SetDotPicture(ImagePallino->currentPicture());
 
     // The controls.

@@ -92,6 +92,12 @@ void TPagePressione::ApplyPressurePageVisibility()
                                                                 dm().GetFlag(cfgrules::kDifferentialOption) != 0));
 }
 
+void TPagePressione::LoadListTexts()
+{
+    cfgwin::SetList(ComboMisuratorePressione, cfgwin::TextList({253, 254}));
+    cfgwin::SetList(ComboPressioneMisurata, cfgwin::TextList({256, 257}));
+}
+
 void TPagePressione::LoadMapSelector()
 {
     const std::uint8_t wasLoading = LoadingControls;

@@ -21,6 +21,8 @@ public:
     void Show() override { TabPressioneShow(); }
 
     void TabPressioneShow();
+    // The meter's and the measured pressure's list texts.
+    void LoadListTexts();
     // The MAP selector as the window's show and the page's loading set it:
     // checked with LoadingControls set, so that loading writes nothing.
     void LoadMapSelector();

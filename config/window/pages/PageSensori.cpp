@@ -17,10 +17,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPalette>
+#include <QStringList>
 
 namespace {
 
 constexpr char16_t kEnter = 13;
+constexpr int kPictureConferma = 10031;
+constexpr int kPictureConfermaDown = 10032;
 
 } // namespace
 
@@ -179,6 +182,29 @@ void TPageSensori::ShowSecondBankCorrection()
 }
 
 bool TPageSensori::ReturnToPetrolTicked() const { return CheckRitornoBenzina->isChecked(); }
+
+void TPageSensori::LoadListTexts()
+{
+    FillLambdaTypes();
+    cfgwin::SetList(ComboSonda1, cfgwin::TextList({384, 385, 386}));
+    cfgwin::SetList(ComboSonda2, cfgwin::TextList({384, 385, 386}));
+    cfgwin::SetList(ComboCommutatore, cfgwin::TextList({361, 362}));
+}
+
+void TPageSensori::FillLambdaTypes()
+{
+    const auto list = cfgwin::LambdaTypeTexts(dm().EcuInfo.EcuType);
+    QStringList l;
+    for (int n : list.numbers)
+        l << wkit::Text(n);
+    if (list.withUego)
+        l << QStringLiteral("UEGO");
+    cfgwin::SetList(ComboTipoLambda, l);
+}
+
+void TPageSensori::LoadPictures() { ImageConferma->setPictures(kPictureConferma, kPictureConfermaDown); }
+
+void TPageSensori::MarkLambdaReferencePending() { cfgwin::MarkDefaultPending(EditRifLambda); }
 
 void TPageSensori::ReloadLambdaReference()
 {

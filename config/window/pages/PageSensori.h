@@ -33,6 +33,17 @@ public:
     void ShowSecondBankCorrection();
     // Whether the return to petrol is ticked (the window's control rules).
     bool ReturnToPetrolTicked() const;
+    // The lists' texts: the probe types, the probes' roles, the switch's kinds.
+    void LoadListTexts();
+    // The probe types the ECU's type offers.
+    void FillLambdaTypes();
+    // The confirm button's pictures, released and pressed.
+    void LoadPictures();
+    // Whether combo is the probe-type list (the window's list commit).
+    bool ChoosesLambdaType(const TKeyComboBox* combo) const { return combo == ComboTipoLambda; }
+    // A new probe type was written: the lambda reference greyed until its
+    // defaults are in.
+    void MarkLambdaReferencePending();
     // The lambda reference in its own colours again, as the module holds it
     // once the new probe type's defaults are in (the live tick).
     void ReloadLambdaReference();

@@ -3,6 +3,7 @@
 #include "PageCommutazione.h"
 #include "config/window/FormConfigParts.h"
 #include "config/window/PageWidgets.h"
+#include "config/window/PanelBarra.h"
 #include "datamodule/core/ItemCodes.h"
 
 #include "complib/editors/KeyComboBox.h"
@@ -168,8 +169,8 @@ void TPageTaratura::placeSequenceCombo(int column)
 
 bool TPageTaratura::CheckSequenceConditions()
 {
-    return cfgrules::CheckSequenceConditions(dm(), static_cast<int>(Form().LiveRpm),
-                                             static_cast<std::uint8_t>(Form().LiveStatusFlags));
+    return cfgrules::CheckSequenceConditions(dm(), static_cast<int>(Form().PanelBarra->LiveRpm),
+                                             static_cast<std::uint8_t>(Form().PanelBarra->LiveStatusFlags));
 }
 
 void TPageTaratura::SequenceBoxClicked(QCheckBox* box, bool taraturaBox)
@@ -178,8 +179,8 @@ void TPageTaratura::SequenceBoxClicked(QCheckBox* box, bool taraturaBox)
     bool on = box->isChecked();
     if (!LoadingControls) {
         plat::SetScreenCursor(plat::ScreenCursor::Hourglass);
-        const auto outcome = cfgrules::SetSequenceAdvance(dm(), on, static_cast<int>(form.LiveRpm),
-                                                          static_cast<std::uint8_t>(form.LiveStatusFlags),
+        const auto outcome = cfgrules::SetSequenceAdvance(dm(), on, static_cast<int>(form.PanelBarra->LiveRpm),
+                                                          static_cast<std::uint8_t>(form.PanelBarra->LiveStatusFlags),
                                                           [&form] { form.Page<TPageCommutazione>().ChooseGas(); });
         plat::SetScreenCursor(plat::ScreenCursor::Default);
         if (outcome == cfgrules::SequenceOutcome::Cleared || outcome == cfgrules::SequenceOutcome::NotStored) {

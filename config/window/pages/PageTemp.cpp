@@ -1,6 +1,7 @@
 #include "PageTemp.h"
 
 #include "config/window/FormConfigParts.h"
+#include "config/window/PanelBarra.h"
 #include "windowkit/WindowText.h"
 
 #include "complib/editors/KeyComboBox.h"
@@ -163,6 +164,8 @@ void TPageTemp::TabTempShow()
     showSensorParameters();
 }
 
+void TPageTemp::LoadListTexts() { cfgwin::SetList(ComboTempRiduttore, cfgwin::TextList({528, 529})); }
+
 void TPageTemp::ShowSensorChoices()
 {
     const std::uint8_t wasLoading = LoadingControls;
@@ -197,7 +200,7 @@ void TPageTemp::showSensorParameters()
 
 std::optional<int> TPageTemp::liveSensorCount() const
 {
-    if (!Form().LiveTick.Current())
+    if (!Form().PanelBarra->LiveTick.Current())
         return std::nullopt;
     return dm().DecodedLiveBlock().ReducerTemp;
 }

@@ -27,6 +27,8 @@ public:
     void Show() override { TabTempShow(); }
 
     void TabTempShow();
+    // The reducer sensor's list texts.
+    void LoadListTexts();
     // The three boxes and the gas sensor's type as the data module holds
     // them, what the engine sensor's box shows and hides with it (also the
     // window's show).

@@ -4,6 +4,7 @@
 #include "config/mapk/FormModificaMappa.h"
 #include "config/tables/CorrectionGrids.h"
 #include "config/window/FormConfigParts.h"
+#include "config/window/PanelBarra.h"
 #include "live/diagnostics/FormDiagnosi.h"
 #include "tests/support/rig/DataModuleRig.h"
 

@@ -3,6 +3,7 @@
 // independent choices, the sensitivity's steps, the OBD protocol list, and
 // the rpm read from the variator.
 #include "PageRig.h"
+#include "config/window/PanelBarra.h"
 #include "config/window/pages/SliderTrack.h"
 
 #include "complib/editors/KeyComboBox.h"
@@ -117,14 +118,14 @@ TEST_F(PageAdatta, TheBoxShowsTheCorrectorsKindAndTheLiveGasCorrector)
     EXPECT_FALSE(w->Page<TPageAdatta>().CheckAdattativita->isChecked());
     EXPECT_FALSE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->TabAdatta));
     EXPECT_FALSE(live->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->ImageAdataGas->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->PanelBarra->ImageAdataGas->isVisibleTo(w.get()));
     EXPECT_TRUE(w->Page<TPageAdatta>().LabelSensAdatta->isVisibleTo(w->TabAdatta));
     EXPECT_TRUE(w->Page<TPageAdatta>().LabCorrMinimo->isVisibleTo(w->TabAdatta));
     w->Page<TPageAdatta>().CheckAdattativita->click();
     EXPECT_EQ(r.dm().GetFlag(25), 1);
     EXPECT_TRUE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->TabAdatta));
     EXPECT_TRUE(live->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->ImageAdataGas->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->PanelBarra->ImageAdataGas->isVisibleTo(w.get()));
     // A refused write: what the module holds decides.
     r.sim().AddFault({.op = protovyx::Op::WriteItem, .code = 0x2303});
     w->Page<TPageAdatta>().CheckAdattativita->click();
@@ -145,7 +146,7 @@ TEST_F(PageAdatta, ShowingTheWindowLoadsTheBoxAndTheLiveGasCorrector)
     EXPECT_TRUE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->TabAdatta));
     // The live bar, on the page shown, with its gas corrector.
     EXPECT_TRUE(w->Control(QStringLiteral("LabelAdattaGas"))->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->ImageAdataGas->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->PanelBarra->ImageAdataGas->isVisibleTo(w.get()));
     EXPECT_EQ(w->LoadingControls, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "config/mapk/FormModificaMappa.h"
 #include "config/tables/CorrectionGrids.h"
 #include "config/window/FormConfig.h"
+#include "config/window/PanelBarra.h"
 #include "tests/support/rig/DataModuleRig.h"
 #include "tests/support/rig/MapAxes.h"
 
@@ -224,14 +225,14 @@ TEST_F(PageMappaTest, EditorsOfThePage)
     EXPECT_TRUE(writesOf(188).empty());
     EXPECT_EQ(r.dm().Item(188)[0], 52);
     // The targets show the latest petrol times.
-    w->LiveValues.PetrolTime1 = 3.26;
+    w->PanelBarra->LiveValues.PetrolTime1 = 3.26;
     w->Page<TPageMappa>().ImageTargetClick();
     EXPECT_EQ(w->Page<TPageMappa>().LabTarget1->text(), QStringLiteral("3.3"));
 }
 
 TEST_F(PageMappaTest, TheTitlesOpenTheBreakpointsOfMapK)
 {
-    const int before = static_cast<int>(w->MapKTracking.columnBounds[1]);
+    const int before = static_cast<int>(w->PanelBarra->MapKTracking.columnBounds[1]);
     bool opened = false;
     onNextModal([&](QWidget* m) {
         auto* d = qobject_cast<TFormCentriCelleK*>(m);
@@ -243,14 +244,14 @@ TEST_F(PageMappaTest, TheTitlesOpenTheBreakpointsOfMapK)
     QTest::mouseDClick(w->Page<TPageMappa>().LabelGiriMappa, Qt::LeftButton);
     EXPECT_TRUE(opened);
     // The bounds follow the new breakpoint.
-    EXPECT_EQ(static_cast<int>(w->MapKTracking.columnBounds[1]), before - 50);
+    EXPECT_EQ(static_cast<int>(w->PanelBarra->MapKTracking.columnBounds[1]), before - 50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(PageMappaTest, TheEmissionsAxisOpensItsCellCentres)
 {
     w->PageControl->setCurrentIndex(cfgwin::PageEmissioni);
-    const double before = w->EmissionTracking.columnBounds[1];
+    const double before = w->PanelBarra->EmissionTracking.columnBounds[1];
     bool opened = false;
     onNextModal([&](QWidget* m) {
         auto* d = qobject_cast<TFormCentriCelle*>(m);
@@ -263,7 +264,7 @@ TEST_F(PageMappaTest, TheEmissionsAxisOpensItsCellCentres)
     TCorrectionGrid* g = w->Page<TPageEmissioni>().DrawGridEmissioni;
     QTest::mouseDClick(g, Qt::LeftButton, {}, g->CellRect(3, 0).center());
     EXPECT_TRUE(opened);
-    EXPECT_EQ(w->EmissionTracking.columnBounds[1], before + 50);
+    EXPECT_EQ(w->PanelBarra->EmissionTracking.columnBounds[1], before + 50);
     // The corner opens nothing.
     opened = false;
     onNextModal([&](QWidget*) { opened = true; });

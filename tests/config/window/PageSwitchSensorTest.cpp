@@ -2,6 +2,7 @@
 // handlers of the sensor and injector pages, in the window against the
 // simulated ECU's log.
 #include "config/window/FormConfig.h"
+#include "config/window/PanelBarra.h"
 #include "datamodule/core/Scaling.h"
 #include "tests/support/rig/DataModuleRig.h"
 
@@ -342,10 +343,10 @@ TEST_F(PageSwitchSensorTest, ModeCommitShowsTheGroupsOfTheMode)
 
 TEST_F(PageSwitchSensorTest, SwitchButtonOnTheLiveBarAsksForTheOtherFuel)
 {
-    ASSERT_EQ(w->ImageCommutatore->parentWidget(), w->PanelBarra);
-    w->LiveStatusFlags = 0x90; // key on, on gas
+    ASSERT_EQ(w->PanelBarra->ImageCommutatore->parentWidget(), w->PanelBarra);
+    w->PanelBarra->LiveStatusFlags = 0x90; // key on, on gas
     clear();
-    emit w->ImageCommutatore->clicked();
+    emit w->PanelBarra->ImageCommutatore->clicked();
     const auto options = writes(Op::WriteItem, kOptionWords);
     ASSERT_EQ(options.size(), 4u);
     EXPECT_EQ(options[0].in[0] & 0x1800, 0x1000);
@@ -353,7 +354,7 @@ TEST_F(PageSwitchSensorTest, SwitchButtonOnTheLiveBarAsksForTheOtherFuel)
     EXPECT_EQ(options[2].in[0] & 0x1800, 0x0800);
     EXPECT_EQ(options[3].in[0] & 0x1800, 0);
     EXPECT_EQ(options[3].timeMs - options[1].timeMs, 600u);
-    EXPECT_TRUE(w->ImageCommutatore->isEnabled());
+    EXPECT_TRUE(w->PanelBarra->ImageCommutatore->isEnabled());
 }
 
 // ---------------------------------------------------------------------------
@@ -458,7 +459,7 @@ TEST_F(PageSwitchSensorTest, SecondBankCorrectionGoesToAllTwelveElements)
 TEST_F(PageSwitchSensorTest, ProbeRolesStoreAndReapplyTheBankRules)
 {
     // The live bar's second-probe reading.
-    QLabel* probe2 = w->LabLambda2;
+    QLabel* probe2 = w->PanelBarra->LabLambda2;
     ASSERT_TRUE(probe2);
     r.dm().TipiLambdaPresent = 1;
     held([](TStreamDati& d) {

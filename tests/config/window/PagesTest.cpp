@@ -5,6 +5,7 @@
 #include "PageRig.h"
 #include "config/window/FormConfig.h"
 #include "config/window/FormConfigParts.h"
+#include "config/window/PanelBarra.h"
 #include "tests/support/rig/DataModuleRig.h"
 
 #include "complib/editors/KeyComboBox.h"

@@ -2,19 +2,19 @@
 // tick: the poll step, the frame's values on the bar, the status pictures and
 // lamps, the operating point in the maps and tables of the active page and the
 // live OBD values.
-#include "PageAdatta.h"
-#include "PageCorrezioni.h"
-#include "PageEmissioni.h"
-#include "PageMappa.h"
-#include "PageSensori.h"
-#include "PageTemp.h"
-#include "config/window/FormConfigParts.h"
-#include "config/window/PageWidgets.h"
+#include "PanelBarra.h"
+#include "FormConfigParts.h"
+#include "PageWidgets.h"
+#include "config/window/pages/PageAdatta.h"
+#include "config/window/pages/PageCorrezioni.h"
+#include "config/window/pages/PageEmissioni.h"
+#include "config/window/pages/PageMappa.h"
+#include "config/window/pages/PageSensori.h"
+#include "config/window/pages/PageTemp.h"
 #include "datamodule/core/ItemCodes.h"
 #include "windowkit/LivePolling.h"
 
 #include "complib/numbers/NumberText.h"
-#include "complib/editors/NumericEdit.h"
 #include "config/mapk/DrawGridK.h"
 #include "config/rules/SensorRules.h"
 #include "config/rules/SwitchRules.h"
@@ -28,7 +28,6 @@
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,26 +84,29 @@ void setPicture(plat::PictureButton* p, int id)
 // ---------------------------------------------------------------------------
 // The bar
 
-void TFormConfig::BuildPanelBarra()
+TPanelBarra::TPanelBarra(TFormConfig& form, QWidget* sheet) : QFrame(sheet), form_(form)
 {
-    PanelBarra = new QFrame(TabConfigurazione);
-    PanelBarra->setObjectName(QStringLiteral("PanelBarra"));
-    PanelBarra->setFrameShape(QFrame::Box);
-    PanelBarra->setAutoFillBackground(true);
-    Builder b(this, PanelBarra);
+    setObjectName(QStringLiteral("PanelBarra"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+}
+
+void TPanelBarra::Build()
+{
+    TFormConfig::Builder b(&form_, this);
     QGridLayout* g = b.Grid();
     g->setContentsMargins(6, 3, 6, 3);
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(2);
 
     const auto caption = [&](const char* name, int col) {
-        QLabel* l = b.Label(name, PanelBarra);
+        QLabel* l = b.Label(name, this);
         l->setAlignment(Qt::AlignCenter);
         g->addWidget(l, 0, col, Qt::AlignHCenter | Qt::AlignBottom);
         return l;
     };
     const auto value = [&](const char* name, int row, int col, const QString& widest) {
-        QLabel* l = b.Label(name, PanelBarra);
+        QLabel* l = b.Label(name, this);
         styleValue(l, widest);
         setFill(l, kValueFill);
         g->addWidget(l, row, col);
@@ -112,7 +114,7 @@ void TFormConfig::BuildPanelBarra()
     };
     // A picture behind a reading (the same cell), shown and hidden with it.
     const auto behind = [&](const char* name, int row, int col) {
-        plat::PictureButton* p = b.Picture(name, PanelBarra);
+        plat::PictureButton* p = b.Picture(name, this);
         g->addWidget(p, row, col);
         return p;
     };
@@ -120,10 +122,10 @@ void TFormConfig::BuildPanelBarra()
     const QString volts = QStringLiteral("0.00");
 
     // The fuel state: the switch picture, the fuel label and the level lamps.
-    ImageCommutatore = b.Picture("ImageCommutatore", PanelBarra);
+    ImageCommutatore = b.Picture("ImageCommutatore", this);
     g->addWidget(ImageCommutatore, 0, 0, 3, 1, Qt::AlignCenter);
     connect(ImageCommutatore, &plat::PictureButton::clicked, this, [this] { ImageCommutatoreClick(); });
-    LabelBenzina = b.Label("LabelBenzina", PanelBarra);
+    LabelBenzina = b.Label("LabelBenzina", this);
     QFont bold = LabelBenzina->font();
     bold.setBold(true);
     LabelBenzina->setFont(bold);
@@ -134,9 +136,9 @@ void TFormConfig::BuildPanelBarra()
     g->addWidget(LabelBenzina, 0, 1, Qt::AlignCenter);
     auto* lamps = new QHBoxLayout;
     lamps->setSpacing(3);
-    const int lamp = QFontMetrics(font()).height() * 3 / 4;
+    const int lamp = QFontMetrics(form_.font()).height() * 3 / 4;
     StatusLamps.MakeLevelLamps([&](const char* name, bool reserve) {
-        plat::Shape* s = b.Shape(name, PanelBarra);
+        plat::Shape* s = b.Shape(name, this);
         s->setKind(plat::Shape::Kind::RoundRect);
         s->setBrush(plat::FromTColor(reserve ? cfglive::kRed : cfglive::kGreen));
         s->setFixedSize(lamp, lamp);
@@ -157,12 +159,12 @@ void TFormConfig::BuildPanelBarra()
     LabApMotBenz = value("LabApMotBenz", 1, 4, time);
     ImageApMot2Benz = behind("ImageApMot2Benz", 2, 4);
     LabApMot2Benz = value("LabApMot2Benz", 2, 4, time);
-    ImageLambda1 = b.Picture("ImageLambda1", PanelBarra);
+    ImageLambda1 = b.Picture("ImageLambda1", this);
     ImageLambda1->setPicturePath(QStringLiteral(":/bmp/lambda1.png"));
     g->addWidget(ImageLambda1, 0, 5, Qt::AlignHCenter | Qt::AlignBottom);
     ImageLambdaValue = behind("ImageLambdaValue", 1, 5);
     LabLambda = value("LabLambda", 1, 5, volts);
-    ImageLambda2 = b.Picture("ImageLambda2", PanelBarra);
+    ImageLambda2 = b.Picture("ImageLambda2", this);
     ImageLambda2->setPicturePath(QStringLiteral(":/bmp/lambda2.png"));
     g->addWidget(ImageLambda2, 0, 6, Qt::AlignHCenter | Qt::AlignBottom);
     ImageLambda2Value = behind("ImageLambda2Value", 1, 6);
@@ -186,17 +188,17 @@ void TFormConfig::BuildPanelBarra()
     LabAdattaGas = value("LabAdattaGas", 1, 11, QStringLiteral("-000%"));
 
     LabelLedExtraInj = caption("LabelLedExtraInj", 12);
-    ImageExtraInj = b.Picture("ImageExtraInj", PanelBarra);
+    ImageExtraInj = b.Picture("ImageExtraInj", this);
     g->addWidget(ImageExtraInj, 1, 12, 2, 1, Qt::AlignHCenter | Qt::AlignTop);
     LabelCutoff = caption("LabelCutoff", 13);
-    ImageCutoff = b.Picture("ImageCutoff", PanelBarra);
+    ImageCutoff = b.Picture("ImageCutoff", this);
     g->addWidget(ImageCutoff, 1, 13, 2, 1, Qt::AlignHCenter | Qt::AlignTop);
     LabelDiagnosi = caption("LabelDiagnosi", 14);
     LabelDiagnosi->setCursor(Qt::PointingHandCursor);
     cfgwin::OnClick(LabelDiagnosi, [this] { LabelDiagnosiClick(); });
     for (plat::Shape** s : {&ImageDiagnosiOn, &ImageDiagnosiOff}) {
         const bool on = s == &ImageDiagnosiOn;
-        *s = b.Shape(on ? "ImageDiagnosiOn" : "ImageDiagnosiOff", PanelBarra);
+        *s = b.Shape(on ? "ImageDiagnosiOn" : "ImageDiagnosiOff", this);
         (*s)->setKind(plat::Shape::Kind::RoundRect);
         (*s)->setBrush(plat::FromTColor(on ? cfglive::kRed : cfglive::kGrey));
         (*s)->setFixedSize(lamp * 3 / 2, lamp * 3 / 2);
@@ -221,38 +223,62 @@ void TFormConfig::BuildPanelBarra()
         w->hide();
     // The bar is placed by hand: when the bank rules show or hide a row of
     // it, it takes its new height on its page.
-    new cfgwin::TEventWatch(PanelBarra, {QEvent::LayoutRequest}, [this] {
-        if (PanelBarra->parentWidget() == Page(ActivePage()))
-            MovePanelBarra(ActivePage());
+    new cfgwin::TEventWatch(this, {QEvent::LayoutRequest}, [this] {
+        if (parentWidget() == form_.Page(form_.ActivePage()))
+            form_.MovePanelBarra(form_.ActivePage());
     });
 }
 
-void TFormConfig::LabelDiagnosiClick()
+void TPanelBarra::LoadPictures()
 {
-    TimerDati->stop();
-    auto* diagnostics = new TFormDiagnosi(this);
-    diagnostics->exec();
-    delete diagnostics;
-    wkit::LivePollingOn(DataModule());
-    TimerDati->start();
+    ImageExtraInj->setPicture(cfglive::PicExtraInjOff);
+    ImageCutoff->setPicture(cfglive::PicCutoffOff);
+    ImageCommutatore->setPicture(cfglive::PicPetrol);
 }
 
-void TFormConfig::ImageCommutatoreClick()
+bool& TPanelBarra::extraInjectionSeen()
+{
+    bool* record = form_.MainHooks().extraInjectionSeen;
+    return record ? *record : ownExtraInjectionSeen_;
+}
+
+void TPanelBarra::ShowExtraInjectionRecord()
+{
+    ImageExtraInj->setPicture(extraInjectionSeen() ? cfglive::PicExtraInjSeen : cfglive::PicExtraInjOff);
+}
+
+void TPanelBarra::ShowGasCorrector(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelAdattaGas, LabAdattaGas, ImageAdataGas})
+        w->setVisible(on);
+}
+
+void TPanelBarra::LabelDiagnosiClick()
+{
+    form_.TimerDati->stop();
+    auto* diagnostics = new TFormDiagnosi(&form_);
+    diagnostics->exec();
+    delete diagnostics;
+    wkit::LivePollingOn(form_.DataModule());
+    form_.TimerDati->start();
+}
+
+void TPanelBarra::ImageCommutatoreClick()
 {
     ImageCommutatore->setEnabled(false);
-    cfgrules::SwitchFuelFromPc(DataModule(), LiveStatusFlags);
+    cfgrules::SwitchFuelFromPc(form_.DataModule(), LiveStatusFlags);
     ImageCommutatore->setEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
 // The live tick
 
-void TFormConfig::TimerDatiTimer()
+dm::TReadingsTurn TPanelBarra::ShowReadings()
 {
     // The poll step with the timer stopped: the next tick comes 20 ms after
     // this one's read. A new frame's values; the second bank only when it
     // arrived.
-    const dm::TReadingsTurn turn = LiveTick.Read(DataModule(), this, TimerDati, LiveValues);
+    const dm::TReadingsTurn turn = LiveTick.Read(form_.DataModule(), &form_, form_.TimerDati, LiveValues);
     const bool newFrame = dm::BroughtFrame(turn);
     if (newFrame) {
         LiveRpm = LiveValues.Rpm;
@@ -261,45 +287,45 @@ void TFormConfig::TimerDatiTimer()
     // Without a frame the readings show as missing once, until one comes.
     if (newFrame || turn == dm::TReadingsTurn::WentStale)
         showLiveBar();
-    Page<TPageTemp>().ShowLiveReading();
+    form_.Page<TPageTemp>().ShowLiveReading();
     // What the status bits change: the fuel state, the cut-off and extra
     // injection pictures, the level lamps and the diagnosis lamp.
-    bool& seen = hooks_.extraInjectionSeen ? *hooks_.extraInjectionSeen : ownExtraInjectionSeen_;
+    bool& seen = extraInjectionSeen();
     if (newFrame) {
         cfglive::LevelInput level;
         level.level = LiveValues.Level;
-        level.thresholds = cfgrules::StoredThresholds(DataModule());
-        level.descending = DataModule().GetTipoSensoreBit7();
+        level.thresholds = cfgrules::StoredThresholds(form_.DataModule());
+        level.descending = form_.DataModule().GetTipoSensoreBit7();
         showBarChanges(cfglive::StepBar(LiveBarState, LiveValues.StatusFlags, LiveValues.StatusLow, level, seen));
     } else {
         showBarChanges(cfglive::StepBarWithoutFrame(LiveBarState, seen));
     }
-    if (LambdaRefreshPending) {
-        DataModule().ApplyTipoDiLambdaDefaults();
-        Page<TPageSensori>().ReloadLambdaReference();
-        LambdaRefreshPending = false;
-    }
-    if (newFrame)
+    return turn;
+}
+
+void TPanelBarra::ShowOperatingPoint(dm::TReadingsTurn turn)
+{
+    if (dm::BroughtFrame(turn))
         trackActivePage();
     else if (turn == dm::TReadingsTurn::WentStale)
         dropOperatingPoints();
     showObdBlocks();
 }
 
-void TFormConfig::showLiveBar()
+void TPanelBarra::showLiveBar()
 {
+    TStreamDati& d = form_.DataModule();
     cfglive::BarInput in;
     in.live = LiveValues;
-    in.twoBanks = DataModule().HasSecondaSonda();
-    in.probeTypesPresent = DataModule().TipiLambdaPresent != 0;
+    in.twoBanks = d.HasSecondaSonda();
+    in.probeTypesPresent = d.TipiLambdaPresent != 0;
     for (int p = 1; p <= 2; ++p)
-        in.probes[static_cast<std::size_t>(p - 1)] = {DataModule().GetTipiLambdaEnabled(p) != 0,
-                                                      DataModule().GetTipiLambda(p)};
-    in.reference = static_cast<double>(DataModule().GetValueByCode(dm::kLambdaReferenceCode));
-    in.inverted = DataModule().GetTipoDiLambdaBit0() != 0;
-    in.connected = Connected();
+        in.probes[static_cast<std::size_t>(p - 1)] = {d.GetTipiLambdaEnabled(p) != 0, d.GetTipiLambda(p)};
+    in.reference = static_cast<double>(d.GetValueByCode(dm::kLambdaReferenceCode));
+    in.inverted = d.GetTipoDiLambdaBit0() != 0;
+    in.connected = form_.Connected();
     in.separator = complib::DecimalSeparator();
-    in.notAvailable = Message(cfglive::kTextNotAvailable);
+    in.notAvailable = form_.Message(cfglive::kTextNotAvailable);
     in.current = LiveTick.Current();
     const cfglive::BarTexts t = cfglive::PresentBar(in);
 
@@ -310,7 +336,7 @@ void TFormConfig::showLiveBar()
         setText(LabApMot2, *t.apMot2);
     if (t.apMot2Benz)
         setText(LabApMot2Benz, *t.apMot2Benz);
-    Page<TPageSensori>().ShowLiveLevel(t.livello);
+    form_.Page<TPageSensori>().ShowLiveLevel(t.livello);
     QLabel* lambdas[] = {LabLambda, LabLambda2};
     for (std::size_t p = 0; p < 2; ++p) {
         setText(lambdas[p], t.lambda[p].text);
@@ -332,17 +358,17 @@ void TFormConfig::showLiveBar()
             setFill(l, fill);
 }
 
-void TFormConfig::showBarChanges(const cfglive::BarChanges& c)
+void TPanelBarra::showBarChanges(const cfglive::BarChanges& c)
 {
     if (c.fuel) {
         setPicture(ImageCommutatore, c.fuel->commutatore);
-        Page<TPageMappa>().ShowFuelDot(c.fuel->pallino);
-        Page<TPageEmissioni>().ShowFuelDot(c.fuel->emissioni);
-        setText(LabelBenzina, Message(c.fuel->text));
+        form_.Page<TPageMappa>().ShowFuelDot(c.fuel->pallino);
+        form_.Page<TPageEmissioni>().ShowFuelDot(c.fuel->emissioni);
+        setText(LabelBenzina, form_.Message(c.fuel->text));
         setInk(LabelBenzina, c.fuel->colour);
     }
     if (c.bar2)
-        Page<TPageMappa>().ShowEnrichmentBar(*c.bar2);
+        form_.Page<TPageMappa>().ShowEnrichmentBar(*c.bar2);
     if (LabelBenzina->isHidden() == c.benzinaVisible) {
         LabelBenzina->setVisible(c.benzinaVisible);
         if (c.benzinaVisible)
@@ -354,32 +380,33 @@ void TFormConfig::showBarChanges(const cfglive::BarChanges& c)
         setPicture(ImageExtraInj, *c.extraInjection);
     StatusLamps.ShowLevelLamps(c.levelLamps);
     if (c.lampDue)
-        StatusLamps.ShowDiagnosis(DataModule());
+        StatusLamps.ShowDiagnosis(form_.DataModule());
 }
 
 // ---------------------------------------------------------------------------
 // The operating point
 
-QWidget* TFormConfig::trackedGrid(cfglive::Grid grid) const
+QWidget* TPanelBarra::trackedGrid(cfglive::Grid grid) const
 {
+    const TCorrectionGrids* grids = form_.CorrectionGrids;
     using G = cfglive::Grid;
     switch (grid) {
-    case G::MapK: return Page<TPageMappa>().DrawGridK;
-    case G::PressPassaggio: return CorrectionGrids->DrawPressPassaggio;
-    case G::Emissioni: return CorrectionGrids->DrawGridEmissioni;
-    case G::Anticipo: return CorrectionGrids->DrawGridAnticipo;
-    case G::Filtro: return DrawGridFiltro;
-    case G::Sgancio: return DrawGridSgancio;
-    case G::TempGas: return CorrectionGrids->DrawGridTempGas;
-    case G::TempRid: return CorrectionGrids->DrawGridTempRid;
-    case G::PressDiff: return CorrectionGrids->DrawGridPressDiff;
+    case G::MapK: return form_.Page<TPageMappa>().DrawGridK;
+    case G::PressPassaggio: return grids->DrawPressPassaggio;
+    case G::Emissioni: return grids->DrawGridEmissioni;
+    case G::Anticipo: return grids->DrawGridAnticipo;
+    case G::Filtro: return form_.DrawGridFiltro;
+    case G::Sgancio: return form_.DrawGridSgancio;
+    case G::TempGas: return grids->DrawGridTempGas;
+    case G::TempRid: return grids->DrawGridTempRid;
+    case G::PressDiff: return grids->DrawGridPressDiff;
     case G::PressColl: return nullptr; // the Dati di test sheet shows no pressure grid
-    case G::Variatore: return CorrectionGrids->DrawGridVariatore;
+    case G::Variatore: return grids->DrawGridVariatore;
     }
     return nullptr;
 }
 
-void TFormConfig::repaintDirty(const cfglive::Repaint& dirty)
+void TPanelBarra::repaintDirty(const cfglive::Repaint& dirty)
 {
     for (const cfglive::Dirty& d : dirty) {
         QWidget* w = trackedGrid(d.grid);
@@ -396,23 +423,23 @@ void TFormConfig::repaintDirty(const cfglive::Repaint& dirty)
     }
 }
 
-void TFormConfig::trackActivePage()
+void TPanelBarra::trackActivePage()
 {
     using namespace cfglive;
-    const int page = ActivePage();
-    TStreamDati& d = DataModule();
+    const int page = form_.ActivePage();
+    TStreamDati& d = form_.DataModule();
     Repaint dirty;
     const auto add = [&dirty](Repaint r) { dirty.insert(dirty.end(), r.begin(), r.end()); };
     const Breakpoint rpmK = [&d](int i) { return static_cast<double>(d.GetRifGiriK(i)); };
-    tables::TrackedCells& tracked = CorrectionGrids->Tracked;
+    tables::TrackedCells& tracked = form_.CorrectionGrids->Tracked;
 
     if (page == cfgwin::PageMappa || page == cfgwin::PageCorrezioni) {
-        add(Page<TPageMappa>().TrackOperatingPoint(MapKTracking, LiveValues));
+        add(form_.Page<TPageMappa>().TrackOperatingPoint(MapKTracking, LiveValues));
         tracked.MapKRow = MapKTracking.row;
     }
     if (page == cfgwin::PageFiltroBenzina) {
         FilterTracking.columnBounds = MapKTracking.columnBounds;
-        const QSize cell = DrawGridFiltro->size() / 13;
+        const QSize cell = form_.DrawGridFiltro->size() / 13;
         add(TrackFilterPoint(FilterTracking, LiveValues.Rpm, LiveValues.MapPressure,
                              {cell.width() - 1, cell.height() - 1}, rpmK,
                              [&d](int i) { return static_cast<double>(d.GetRifFiltro(i)); }));
@@ -431,9 +458,9 @@ void TFormConfig::trackActivePage()
         tracked.TempRidColumn = TempRidTracking.column;
         tracked.PressDiffColumn = PressDiffTracking.column;
         if (d.EcuInfo.EcuType == qz::ECU_TYPE_MONOPLUG)
-            Page<TPageCorrezioni>().ShowPressureCorrection(AbsolutePressureCorrection(
+            form_.Page<TPageCorrezioni>().ShowPressureCorrection(AbsolutePressureCorrection(
                 (LiveValues.StatusFlags & dm::LIVE_ON_GAS) != 0, static_cast<double>(d.GetRifPressDiff(10)),
-                LiveValues.GasPressure, complib::DecimalSeparator(), Message(kTextNotAvailable)));
+                LiveValues.GasPressure, complib::DecimalSeparator(), form_.Message(kTextNotAvailable)));
     }
     if (page == cfgwin::PageVariatore) {
         add(TrackVariatorPoint(
@@ -446,93 +473,94 @@ void TFormConfig::trackActivePage()
     if (page == cfgwin::PageTest)
         add(TrackPressCollColumn(PressCollTracking, LiveValues.MapPressure));
     if (page == cfgwin::PageEmissioni) {
-        add(Page<TPageEmissioni>().TrackOperatingPoint(EmissionTracking, LiveValues.Rpm, LiveValues.MapPressure));
+        add(form_.Page<TPageEmissioni>().TrackOperatingPoint(EmissionTracking, LiveValues.Rpm, LiveValues.MapPressure));
         tracked.OperatingPointX = EmissionTracking.dot.x();
         tracked.OperatingPointY = EmissionTracking.dot.y();
     }
     repaintDirty(dirty);
 }
 
-void TFormConfig::dropOperatingPoints()
+void TPanelBarra::dropOperatingPoints()
 {
-    cfglive::Repaint dirty = Page<TPageMappa>().DropOperatingPoint(MapKTracking);
-    const cfglive::Repaint emissions = Page<TPageEmissioni>().DropOperatingPoint(EmissionTracking);
+    cfglive::Repaint dirty = form_.Page<TPageMappa>().DropOperatingPoint(MapKTracking);
+    const cfglive::Repaint emissions = form_.Page<TPageEmissioni>().DropOperatingPoint(EmissionTracking);
     dirty.insert(dirty.end(), emissions.begin(), emissions.end());
-    CorrectionGrids->Tracked.OperatingPointX = 0;
-    CorrectionGrids->Tracked.OperatingPointY = 0;
+    form_.CorrectionGrids->Tracked.OperatingPointX = 0;
+    form_.CorrectionGrids->Tracked.OperatingPointY = 0;
     repaintDirty(dirty);
 }
 
 // ---------------------------------------------------------------------------
 // The live OBD values
 
-void TFormConfig::showObdBlocks()
+void TPanelBarra::showObdBlocks()
 {
-    const int page = ActivePage();
+    const int page = form_.ActivePage();
     if (page != cfgwin::PageMappa && page != cfgwin::PageEmissioni && page != cfgwin::PageAdatta)
         return;
-    const auto block = cfglive::ReadWholeBlock<cfglive::kObdBlockSize>(*DataModule().Protocol(), cfglive::kObdBlock);
+    const auto block =
+        cfglive::ReadWholeBlock<cfglive::kObdBlockSize>(*form_.DataModule().Protocol(), cfglive::kObdBlock);
     ObdBlock = block.bytes;
     ObdBlockLength = block.received;
     const cfglive::ObdView v = cfglive::DecodeObdBlock(ObdBlock, complib::DecimalSeparator());
     // The correctors on the Mappa page; the rear probes' oxygen on the
     // Emissioni page.
-    Page<TPageMappa>().ShowCorrectors(v);
+    form_.Page<TPageMappa>().ShowCorrectors(v);
     for (int i = 0; i < 2; ++i) {
         const cfglive::ObdBank& b = v.banks[static_cast<std::size_t>(i)];
-        Page<TPageEmissioni>().ShowOxygen(i, b.oxygen, b.oxygenVisible);
+        form_.Page<TPageEmissioni>().ShowOxygen(i, b.oxygen, b.oxygenVisible);
     }
     if (page != cfgwin::PageAdatta)
         return;
     const auto idle =
-        cfglive::ReadWholeBlock<cfglive::kObdIdleBlockSize>(*DataModule().Protocol(), cfglive::kObdIdleBlock);
-    Page<TPageAdatta>().ShowIdleCorrectors(cfglive::DecodeObdIdleBlock(idle.bytes));
+        cfglive::ReadWholeBlock<cfglive::kObdIdleBlockSize>(*form_.DataModule().Protocol(), cfglive::kObdIdleBlock);
+    form_.Page<TPageAdatta>().ShowIdleCorrectors(cfglive::DecodeObdIdleBlock(idle.bytes));
 }
 
 // ---------------------------------------------------------------------------
 // The cell bounds
 
-void TFormConfig::BuildMapKCellBounds()
+void TPanelBarra::BuildMapKCellBounds()
 {
-    TStreamDati& d = DataModule();
+    TStreamDati& d = form_.DataModule();
     MapKTracking.columnBounds =
         cfglive::RpmCellBounds(d.GetNumeroColonne(), [&d](int i) { return static_cast<double>(d.GetRifGiriK(i)); });
     MapKTracking.rowBounds = cfglive::RealCellBounds(
         d.GetNumeroRighe(), [&d](int i) { return static_cast<double>(d.GetRifTempiK(i)); }, 2.5);
 }
 
-void TFormConfig::BuildEmissionCellBounds()
+void TPanelBarra::BuildEmissionCellBounds()
 {
-    TStreamDati& d = DataModule();
+    TStreamDati& d = form_.DataModule();
     EmissionTracking.columnBounds =
         cfglive::RpmCellBounds(12, [&d](int i) { return static_cast<double>(d.GetRifGiri(i)); });
     EmissionTracking.rowBounds = cfglive::RealCellBounds(
         4, [&d](int i) { return static_cast<double>(d.GetRifMapEmissioni(i)); }, 0.5);
 }
 
-void TFormConfig::BuildFilterCellBounds()
+void TPanelBarra::BuildFilterCellBounds()
 {
-    TStreamDati& d = DataModule();
+    TStreamDati& d = form_.DataModule();
     FilterTracking.columnBounds = MapKTracking.columnBounds;
     FilterTracking.rowBounds = cfglive::RealCellBounds(
         12, [&d](int i) { return static_cast<double>(d.GetRifFiltro(i)); }, 0.5);
 }
 
-void TFormConfig::BuildPressDiffCellBounds()
+void TPanelBarra::BuildPressDiffCellBounds()
 {
-    TStreamDati& d = DataModule();
+    TStreamDati& d = form_.DataModule();
     PressDiffTracking.bounds =
         cfglive::Midpoints(15, [&d](int i) { return static_cast<double>(d.GetRifPressDiff(i)); });
 }
 
-void TFormConfig::BuildPressCollCellBounds()
+void TPanelBarra::BuildPressCollCellBounds()
 {
-    TStreamDati& d = DataModule();
+    TStreamDati& d = form_.DataModule();
     PressCollTracking.bounds =
         cfglive::Midpoints(15, [&d](int i) { return static_cast<double>(d.GetRifPressColl(i)); });
 }
 
-void TFormConfig::BuildAllCellBounds()
+void TPanelBarra::BuildAllCellBounds()
 {
     BuildMapKCellBounds();
     BuildEmissionCellBounds();
