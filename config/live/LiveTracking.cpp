@@ -23,13 +23,30 @@ double boundAt(const std::vector<double>& b, int i)
     return i >= 0 && i < static_cast<int>(b.size()) ? b[static_cast<std::size_t>(i)] : 0.0;
 }
 
-// A tracked column moved: the old and the new header cells of its grid.
+// Values no frame holds, which a tracker compares with after a gap: the next
+// frame counts as a change, however little the engine moved.
+constexpr std::uint32_t kNoRpm = std::numeric_limits<std::uint32_t>::max();
+constexpr std::int32_t kNoReading = std::numeric_limits<std::int32_t>::min(); // a sensor count, a pressure
+
+// A tracked column moved: the old and the new header cells of its grid (only
+// the new one when none was marked).
 Repaint moveColumn(int& tracked, Grid grid, int column)
 {
     if (column == tracked)
         return {};
-    Repaint out{Dirty::Cell(grid, tracked, 0), Dirty::Cell(grid, column, 0)};
+    Repaint out = tracked < 0 ? Repaint{Dirty::Cell(grid, column, 0)}
+                              : Repaint{Dirty::Cell(grid, tracked, 0), Dirty::Cell(grid, column, 0)};
     tracked = column;
+    return out;
+}
+
+// No frame came: the tracked column's header cell, and no column marked.
+Repaint dropColumn(int& tracked, Grid grid)
+{
+    Repaint out;
+    if (tracked >= 0)
+        out.push_back(Dirty::Cell(grid, tracked, 0));
+    tracked = -1;
     return out;
 }
 
@@ -161,7 +178,10 @@ Repaint DropMapKPoint(MapKTracker& t, QSize dot)
     Repaint out;
     if (!t.dot.isNull())
         out.push_back(Dirty::Area(Grid::MapK, DotArea(t.dot, dot)));
+    if (t.row >= 0)
+        out.push_back(Dirty::Cell(Grid::PressPassaggio, t.row + 1, 0));
     t.dot = {};
+    t.row = -1;
     t.repaintCounter = MapKTracker::kRepaintThreshold;
     return out;
 }
@@ -191,8 +211,7 @@ Repaint DropEmissionPoint(MapTracker& t, QSize dot)
     if (!t.dot.isNull())
         out.push_back(Dirty::Area(Grid::Emissioni, DotArea(t.dot, dot)));
     t.dot = {};
-    // An engine speed no frame holds: the next frame counts as a move.
-    t.previousRpm = std::numeric_limits<std::uint32_t>::max();
+    t.previousRpm = kNoRpm;
     return out;
 }
 
@@ -240,6 +259,12 @@ Repaint TrackTemperatureColumn(TemperatureTracker& t, Grid grid, std::int32_t ra
     return moveColumn(t.column, grid, column);
 }
 
+Repaint DropTemperatureColumn(TemperatureTracker& t, Grid grid)
+{
+    t.previousRaw = kNoReading;
+    return dropColumn(t.column, grid);
+}
+
 Repaint TrackPressureColumn(PressureTracker& t, Grid grid, std::int32_t pressureHundredths)
 {
     if (pressureHundredths == t.previousPressure)
@@ -255,6 +280,12 @@ Repaint TrackPressureColumn(PressureTracker& t, Grid grid, std::int32_t pressure
         }
     }
     return moveColumn(t.column, grid, column);
+}
+
+Repaint DropPressureColumn(PressureTracker& t, Grid grid)
+{
+    t.previousPressure = kNoReading;
+    return dropColumn(t.column, grid);
 }
 
 Repaint TrackVariatorPoint(VariatorTracker& t, std::uint32_t rpm, std::int32_t mapHundredths, bool hasMapAxis,
@@ -291,10 +322,22 @@ Repaint TrackVariatorPoint(VariatorTracker& t, std::uint32_t rpm, std::int32_t m
     }
     if (column == t.column && row == t.row)
         return {};
-    Repaint out{Dirty::Cell(Grid::Variatore, t.column + 1, t.row + 1),
-                Dirty::Cell(Grid::Variatore, column + 1, row + 1)};
+    Repaint out = t.column < 0 ? Repaint{Dirty::Cell(Grid::Variatore, column + 1, row + 1)}
+                               : Repaint{Dirty::Cell(Grid::Variatore, t.column + 1, t.row + 1),
+                                         Dirty::Cell(Grid::Variatore, column + 1, row + 1)};
     t.column = column;
     t.row = row;
+    return out;
+}
+
+Repaint DropVariatorPoint(VariatorTracker& t)
+{
+    Repaint out;
+    if (t.column >= 0)
+        out.push_back(Dirty::Cell(Grid::Variatore, t.column + 1, t.row + 1));
+    t.column = -1;
+    t.row = -1;
+    t.previousRpm = kNoRpm;
     return out;
 }
 

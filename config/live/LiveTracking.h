@@ -115,8 +115,9 @@ struct MapKView {
 Repaint TrackMapKPoint(MapKTracker& t, std::uint32_t rpm, double petrolMs, const MapKView& view,
                        const Breakpoint& rpmAxis, const Breakpoint& timeAxis);
 
-// No frame came: the dot leaves the map (its area to repaint), and the next
-// frame places it again however little the engine moved.
+// No frame came: the dot leaves the map and the row leaves
+// DrawPressPassaggio's header (their area and cell to repaint; the row is
+// -1), and the next frame places them again however little the engine moved.
 Repaint DropMapKPoint(MapKTracker& t, QSize dot);
 
 // A map with an rpm axis and a MAP axis (Emissioni, Filtro): the cell and
@@ -146,7 +147,7 @@ Repaint TrackFilterPoint(MapTracker& t, std::uint32_t rpm, std::int32_t mapHundr
 // DrawGridTempRid) for a sensor count. Columns 1..8 show the breakpoints in
 // falling element order (column c is element 9 - c), column 9 is "beyond".
 struct TemperatureTracker {
-    int column = 0;
+    int column = 0; // -1: no column marked
     std::int32_t previousRaw = 0;
 };
 // celsius converts a sensor count; breakpoint(i) is element i (1..8).
@@ -164,12 +165,18 @@ inline Repaint TrackTempRidColumn(TemperatureTracker& t, std::int32_t raw,
 {
     return TrackTemperatureColumn(t, Grid::TempRid, raw, celsius, rifTemperatura);
 }
+// No frame came: the column leaves the grid's header (its cell to repaint)
+// and the tracker marks none; the next frame marks one again, whatever its
+// count. The same for the pressure curves and the variator below.
+Repaint DropTemperatureColumn(TemperatureTracker& t, Grid grid);
+inline Repaint DropTempGasColumn(TemperatureTracker& t) { return DropTemperatureColumn(t, Grid::TempGas); }
+inline Repaint DropTempRidColumn(TemperatureTracker& t) { return DropTemperatureColumn(t, Grid::TempRid); }
 
 // A pressure correction curve (DrawGridPressDiff, DrawGridPressColl): its
 // column among the 15 breakpoints, from the 14 midpoints.
 struct PressureTracker {
-    std::vector<double> bounds; // midpoints, bar
-    int column = 0;
+    std::vector<double> bounds;        // midpoints, bar
+    int column = 0;                    // -1: no column marked
     std::int32_t previousPressure = 0; // hundredths of bar
 };
 Repaint TrackPressureColumn(PressureTracker& t, Grid grid, std::int32_t pressureHundredths);
@@ -182,16 +189,22 @@ inline Repaint TrackPressCollColumn(PressureTracker& t, std::int32_t mapHundredt
 {
     return TrackPressureColumn(t, Grid::PressColl, mapHundredths);
 }
+Repaint DropPressureColumn(PressureTracker& t, Grid grid);
+inline Repaint DropPressDiffColumn(PressureTracker& t) { return DropPressureColumn(t, Grid::PressDiff); }
+inline Repaint DropPressCollColumn(PressureTracker& t) { return DropPressureColumn(t, Grid::PressColl); }
 
 // The advance variator: the cell of (rpm, MAP) among its 8 rpm and 5 MAP
 // breakpoints; the row is -1 without the MAP axis.
 struct VariatorTracker {
-    int column = 0;
+    int column = 0; // -1: no cell marked
     int row = -1;
     std::uint32_t previousRpm = 0;
     std::int32_t previousMap = 0;
 };
 Repaint TrackVariatorPoint(VariatorTracker& t, std::uint32_t rpm, std::int32_t mapHundredths, bool hasMapAxis,
                            const Breakpoint& rpmAxis, const Breakpoint& mapAxis);
+// No frame came: the cell leaves the grid (its cell to repaint), column and
+// row -1.
+Repaint DropVariatorPoint(VariatorTracker& t);
 
 } // namespace cfglive

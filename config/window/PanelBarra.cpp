@@ -79,6 +79,8 @@ void setPicture(plat::PictureButton* p, int id)
         p->setPicture(id);
 }
 
+void append(cfglive::Repaint& to, const cfglive::Repaint& more) { to.insert(to.end(), more.begin(), more.end()); }
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -429,7 +431,7 @@ void TPanelBarra::trackActivePage()
     const int page = form_.ActivePage();
     TStreamDati& d = form_.DataModule();
     Repaint dirty;
-    const auto add = [&dirty](Repaint r) { dirty.insert(dirty.end(), r.begin(), r.end()); };
+    const auto add = [&dirty](const Repaint& r) { append(dirty, r); };
     const Breakpoint rpmK = [&d](int i) { return static_cast<double>(d.GetRifGiriK(i)); };
     tables::TrackedCells& tracked = form_.CorrectionGrids->Tracked;
 
@@ -482,11 +484,20 @@ void TPanelBarra::trackActivePage()
 
 void TPanelBarra::dropOperatingPoints()
 {
-    cfglive::Repaint dirty = form_.Page<TPageMappa>().DropOperatingPoint(MapKTracking);
-    const cfglive::Repaint emissions = form_.Page<TPageEmissioni>().DropOperatingPoint(EmissionTracking);
-    dirty.insert(dirty.end(), emissions.begin(), emissions.end());
-    form_.CorrectionGrids->Tracked.OperatingPointX = 0;
-    form_.CorrectionGrids->Tracked.OperatingPointY = 0;
+    // On every page, so that a page shown during the gap shows no mark either.
+    using namespace cfglive;
+    Repaint dirty = form_.Page<TPageMappa>().DropOperatingPoint(MapKTracking);
+    const auto add = [&dirty](const Repaint& r) { append(dirty, r); };
+    add(form_.Page<TPageEmissioni>().DropOperatingPoint(EmissionTracking));
+    add(DropTempGasColumn(TempGasTracking));
+    add(DropTempRidColumn(TempRidTracking));
+    add(DropPressDiffColumn(PressDiffTracking));
+    add(DropPressCollColumn(PressCollTracking));
+    add(DropVariatorPoint(VariatorTracking));
+    // The grids mark nothing, as before the first frame.
+    form_.CorrectionGrids->Tracked = tables::TrackedCells{};
+    if (form_.DataModule().EcuInfo.EcuType == qz::ECU_TYPE_MONOPLUG)
+        form_.Page<TPageCorrezioni>().ShowPressureCorrection(form_.Message(kTextNotAvailable));
     repaintDirty(dirty);
 }
 

@@ -129,7 +129,8 @@ private:
     void showLiveBar();
     void showBarChanges(const cfglive::BarChanges& changes);
     void trackActivePage();
-    // No frame comes: the operating point leaves the maps.
+    // No frame comes: the operating point leaves the maps and the tables, and
+    // the absolute-pressure correction reads as missing.
     void dropOperatingPoints();
     void showObdBlocks();
     void repaintDirty(const cfglive::Repaint& dirty);

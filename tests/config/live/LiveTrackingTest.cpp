@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 using namespace cfglive;
@@ -159,12 +160,18 @@ TEST(DropPoint, TheDotLeavesTheMapAndTheNextFrameBringsItBack)
     MapKTracker k = mapK();
     TrackMapKPoint(k, 2100, 4, kView, points(kRpm), points(kTimes));
     const QPoint old = k.dot;
-    EXPECT_EQ(DropMapKPoint(k, {10, 10}), (Repaint{Dirty::Area(Grid::MapK, DotArea(old, {10, 10}))}));
+    const int row = k.row;
+    // The dot and DrawPressPassaggio's column of the map's row.
+    EXPECT_EQ(DropMapKPoint(k, {10, 10}), (Repaint{Dirty::Area(Grid::MapK, DotArea(old, {10, 10})),
+                                                   Dirty::Cell(Grid::PressPassaggio, row + 1, 0)}));
     EXPECT_TRUE(k.dot.isNull());
+    EXPECT_EQ(k.row, -1);
     EXPECT_TRUE(DropMapKPoint(k, {10, 10}).empty()) << "no dot left to repaint";
     // The same point as before the gap is placed again at once.
-    EXPECT_FALSE(TrackMapKPoint(k, 2100, 4, kView, points(kRpm), points(kTimes)).empty());
+    const Repaint back = TrackMapKPoint(k, 2100, 4, kView, points(kRpm), points(kTimes));
+    EXPECT_EQ(back.back(), Dirty::Cell(Grid::PressPassaggio, row + 1, 0));
     EXPECT_EQ(k.dot, old);
+    EXPECT_EQ(k.row, row);
 
     MapTracker e;
     e.columnBounds = RpmCellBounds(12, points(kRpm));
@@ -178,6 +185,64 @@ TEST(DropPoint, TheDotLeavesTheMapAndTheNextFrameBringsItBack)
     EXPECT_TRUE(e.dot.isNull());
     EXPECT_FALSE(track(1000, 50).empty()) << "an unchanged point is placed again after the gap";
     EXPECT_EQ(e.dot, placed);
+}
+
+// A column or cell marked by a frame, the gap that drops it, and the first
+// frame after with the very value of the last one.
+TEST(DropPoint, EachTableMarkLeavesAndTheSameValueMarksItAgain)
+{
+    const auto rif = points({0, 80, 70, 60, 50, 40, 30, 20, 10, 255});
+    const auto identity = [](std::int32_t raw) { return static_cast<double>(raw); };
+    std::vector<double> pressures;
+    for (int i = 0; i < 15; ++i)
+        pressures.push_back(0.1 * (i + 1));
+    const auto variatorRpm = points({1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500});
+    const auto variatorMap = points({0.2, 0.4, 0.6, 0.8, 1.0});
+
+    TemperatureTracker gas, reducer;
+    PressureTracker diff, coll, none;
+    for (PressureTracker* t : {&diff, &coll, &none})
+        t->bounds = Midpoints(15, points(pressures)); // 0.15 .. 1.45
+    VariatorTracker variator, variatorNoMap;
+    struct Case {
+        const char* what;
+        std::function<Repaint()> track; // the same frame's value every time
+        std::function<Repaint()> drop;
+        const int& column; // the tracker's, -1: none marked
+        Dirty cell;        // the marked cell
+    } cases[] = {
+        {"gas temperature", [&] { return TrackTempGasColumn(gas, 45, identity, rif); },
+         [&] { return DropTempGasColumn(gas); }, gas.column, Dirty::Cell(Grid::TempGas, 5, 0)},
+        {"reducer temperature", [&] { return TrackTempRidColumn(reducer, 81, identity, rif); },
+         [&] { return DropTempRidColumn(reducer); }, reducer.column, Dirty::Cell(Grid::TempRid, 9, 0)},
+        {"gas pressure", [&] { return TrackPressDiffColumn(diff, 20); }, [&] { return DropPressDiffColumn(diff); },
+         diff.column, Dirty::Cell(Grid::PressDiff, 1, 0)},
+        {"MAP", [&] { return TrackPressCollColumn(coll, 500); }, [&] { return DropPressCollColumn(coll); }, coll.column,
+         Dirty::Cell(Grid::PressColl, 14, 0)},
+        // 0 is what a new tracker compares with: no gas pressure after the
+        // gap still marks the first column.
+        {"no gas pressure", [&] { return TrackPressDiffColumn(none, 0); }, [&] { return DropPressDiffColumn(none); },
+         none.column, Dirty::Cell(Grid::PressDiff, 0, 0)},
+        // Column 3, row 3: the cell below the breakpoint row and the caption column.
+        {"variator", [&] { return TrackVariatorPoint(variator, 2600, 70, true, variatorRpm, variatorMap); },
+         [&] { return DropVariatorPoint(variator); }, variator.column, Dirty::Cell(Grid::Variatore, 4, 4)},
+        {"variator without its MAP axis",
+         [&] { return TrackVariatorPoint(variatorNoMap, 2600, 70, false, variatorRpm, variatorMap); },
+         [&] { return DropVariatorPoint(variatorNoMap); }, variatorNoMap.column, Dirty::Cell(Grid::Variatore, 4, 0)},
+    };
+    for (const Case& c : cases) {
+        c.track();
+        ASSERT_GE(c.column, 0) << c.what;
+        EXPECT_EQ(c.drop(), Repaint{c.cell}) << c.what << ": the old mark repainted";
+        EXPECT_EQ(c.column, -1) << c.what << ": no mark left";
+        EXPECT_TRUE(c.drop().empty()) << c.what << ": nothing left to repaint";
+        EXPECT_EQ(c.track(), Repaint{c.cell}) << c.what << ": the same value marks it again, alone";
+        EXPECT_GE(c.column, 0) << c.what;
+        EXPECT_TRUE(c.track().empty()) << c.what << ": an unchanged value does nothing";
+    }
+    // The variator's row goes with its column.
+    DropVariatorPoint(variator);
+    EXPECT_EQ(variator.row, -1);
 }
 
 TEST(TemperatureTrack, ColumnsByTheBreakpoints)

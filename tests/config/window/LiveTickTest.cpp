@@ -1,7 +1,7 @@
 // The configuration window's live tick against the simulated ECU in virtual
 // time: what one frame puts on the live bar, the second bank of a short
 // frame, the OBD reads of their pages, the diagnosis lamp's rhythm and the
-// operating point in the grids.
+// operating point in the grids, gone from them while no frame comes.
 #include "config/live/LiveBar.h"
 #include "config/mapk/DrawGridK.h"
 #include "config/tables/CorrectionGrids.h"
@@ -21,6 +21,7 @@
 #include "plat/Shape.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
@@ -28,16 +29,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
 class LiveTickTest : public ::testing::Test {
 protected:
-    explicit LiveTickTest(const std::string& profile = "type=56;warmup=1") : r({.profile = profile})
+    // prepare: what the image holds beyond the map axes, before the window opens.
+    explicit LiveTickTest(const std::string& profile = "type=56;warmup=1",
+                          const std::function<void(TStreamDati&)>& prepare = {})
+        : r({.profile = profile})
     {
         r.dm().EcuInfo.EcuType = static_cast<std::uint8_t>(r.sim().CurrentProfile().type);
         r.connectEcu();
         rig::LoadMapAxes(r.dm());
+        if (prepare)
+            prepare(r.dm());
         // The engine drives on gas from here on.
         r.clock.advance(5000);
         w = std::make_unique<TFormConfig>(nullptr);
@@ -308,6 +315,143 @@ class LiveTickMonoplug : public LiveTickTest {
 protected:
     LiveTickMonoplug() : LiveTickTest("type=79;warmup=1") {}
 };
+
+// The marks of the operating point in the correction tables and on the
+// variator: there while frames come, gone while every frame read fails (the
+// grids draw what they drew before the first frame), back with the first
+// frame after, although the warm engine's temperatures did not change.
+class LiveTickMarks : public LiveTickTest {
+protected:
+    using LiveTickTest::LiveTickTest;
+
+    using Marks = std::vector<int>; // -1: not marked
+    // The grids as they draw now.
+    static std::vector<QImage> pictures(const std::vector<TCorrectionGrid*>& grids)
+    {
+        std::vector<QImage> out;
+        for (TCorrectionGrid* g : grids)
+            out.push_back(g->grab().toImage());
+        return out;
+    }
+    // The names of the grids that draw as in `then` (same) or not.
+    static std::vector<std::string> drawnAs(const std::vector<TCorrectionGrid*>& grids, const std::vector<QImage>& then,
+                                            bool same)
+    {
+        const std::vector<QImage> now = pictures(grids);
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < grids.size(); ++i)
+            if ((now[i] == then[i]) == same)
+                out.push_back(grids[i]->objectName().toStdString());
+        return out;
+    }
+
+    // On `page`: the marks and their grids before the first frame, with
+    // frames, while they fail and after; `whileFailing` checks more.
+    void marksGoWhileFramesFail(int page, const std::vector<TCorrectionGrid*>& grids,
+                                const std::function<Marks()>& marks, const std::function<void()>& whileFailing = {})
+    {
+        showPage(page);
+        const Marks none = marks();
+        ASSERT_TRUE(std::ranges::all_of(none, [](int m) { return m == -1; }));
+        const std::vector<QImage> blank = pictures(grids);
+
+        tick();
+        tick();
+        for (int m : marks())
+            EXPECT_GE(m, 0) << "marked while frames come";
+        EXPECT_EQ(drawnAs(grids, blank, true), std::vector<std::string>{}) << "every grid draws its mark";
+        const dm::TLiveValues before = lastFrame();
+
+        r.sim().AddFault({.op = protovyx::Op::ReadBlock, .code = 1, .times = -1});
+        for (int i = 0; i < 3; ++i)
+            tick();
+        ASSERT_FALSE(w->PanelBarra->LiveTick.Current());
+        EXPECT_EQ(marks(), none) << "no mark while no frame comes";
+        EXPECT_EQ(drawnAs(grids, blank, false), std::vector<std::string>{})
+            << "every grid draws as before the first frame";
+        if (whileFailing)
+            whileFailing();
+
+        r.sim().ClearFaults();
+        tick();
+        ASSERT_TRUE(w->PanelBarra->LiveTick.Current());
+        ASSERT_EQ(lastFrame().GasTempRaw, before.GasTempRaw) << "the same temperatures after the gap";
+        ASSERT_EQ(lastFrame().ReducerTempRaw, before.ReducerTempRaw);
+        for (int m : marks())
+            EXPECT_GE(m, 0) << "marked again by the first frame";
+        EXPECT_EQ(drawnAs(grids, blank, true), std::vector<std::string>{}) << "every grid draws its mark again";
+    }
+
+    // The Correzioni page's columns: gas and reducer temperature, gas
+    // pressure, and map K's row over DrawPressPassaggio.
+    Marks correctionMarks() const
+    {
+        const tables::TrackedCells& t = w->CorrectionGrids->Tracked;
+        return {t.TempGasColumn, t.TempRidColumn, t.PressDiffColumn, t.MapKRow};
+    }
+    // The Correzioni grids the ECU type shows.
+    std::vector<TCorrectionGrid*> correctionGrids() const
+    {
+        std::vector<TCorrectionGrid*> out;
+        const TCorrectionGrids& g = *w->CorrectionGrids;
+        for (TCorrectionGrid* grid : {g.DrawGridTempGas, g.DrawGridTempRid, g.DrawGridPressDiff, g.DrawPressPassaggio})
+            if (grid->isVisibleTo(w->TabCorrezioni))
+                out.push_back(grid);
+        return out;
+    }
+};
+
+class LiveTickMarks30 : public LiveTickMarks {
+protected:
+    LiveTickMarks30() : LiveTickMarks("type=30;warmup=1") {}
+};
+
+TEST_F(LiveTickMarks30, TheCorrectionColumnsGoWhileNoFrameComes)
+{
+    ASSERT_EQ(correctionGrids().size(), 3u); // the gas pressure's grid, not the petrol return's
+    marksGoWhileFramesFail(cfgwin::PageCorrezioni, correctionGrids(), [this] { return correctionMarks(); });
+}
+
+class LiveTickMarksMonoplug : public LiveTickMarks {
+protected:
+    LiveTickMarksMonoplug() : LiveTickMarks("type=79;warmup=1") {}
+};
+
+TEST_F(LiveTickMarksMonoplug, TheCorrectionColumnsAndThePressureCorrectionGoWhileNoFrameComes)
+{
+    ASSERT_EQ(r.dm().EcuInfo.EcuType, qz::ECU_TYPE_MONOPLUG);
+    ASSERT_EQ(correctionGrids().size(), 3u); // the petrol return's grid, not the gas pressure's
+    QLabel* correction = w->Page<TPageCorrezioni>().LabCorrPressAbs;
+    marksGoWhileFramesFail(
+        cfgwin::PageCorrezioni, correctionGrids(), [this] { return correctionMarks(); },
+        [&] { EXPECT_EQ(correction->text().toStdString(), rig::text(91).toStdString()); });
+    EXPECT_TRUE(correction->text().endsWith(QLatin1Char('%')));
+    EXPECT_NE(correction->text(), QStringLiteral("0%")); // on gas
+}
+
+class LiveTickMarksVariator : public LiveTickMarks {
+protected:
+    // A variator with its MAP axis.
+    LiveTickMarksVariator()
+        : LiveTickMarks("type=30;warmup=1", [](TStreamDati& d) {
+              d.VariatorePresent = 1;
+              d.RifMapVariatorePresent = 1;
+              for (int i = 0; i < 8; ++i)
+                  d.SetRifGiriVariatore(i, 1000 + 500 * i);
+              for (int i = 0; i < 5; ++i)
+                  d.SetRifMapVariatore(i, 0.2 + 0.2 * i);
+          })
+    {}
+};
+
+TEST_F(LiveTickMarksVariator, TheVariatorCellGoesWhileNoFrameComes)
+{
+    ASSERT_TRUE(w->PageTabVisible(cfgwin::PageVariatore));
+    marksGoWhileFramesFail(cfgwin::PageVariatore, {w->CorrectionGrids->DrawGridVariatore}, [this] {
+        const tables::TrackedCells& t = w->CorrectionGrids->Tracked;
+        return Marks{t.VariatorColumn, t.VariatorRow};
+    });
+}
 
 TEST_F(LiveTickMonoplug, TheAbsolutePressureCorrectionOnCorrezioni)
 {
