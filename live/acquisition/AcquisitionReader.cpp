@@ -56,9 +56,12 @@ bool belowOne(std::string_view t)
         const bool negative = b != e && *b == '-';
         if (b != e && (*b == '+' || *b == '-'))
             ++b;
+        // An exponent far beyond any float's decides on its own; it is held
+        // there so that adding the digits' order cannot overflow.
+        constexpr long long kFar = 1'000'000'000;
         long long exponent = 0;
-        if (std::from_chars(b, e, exponent).ec == std::errc::result_out_of_range)
-            exponent = std::numeric_limits<long long>::max() / 2;
+        if (std::from_chars(b, e, exponent).ec == std::errc::result_out_of_range || exponent > kFar)
+            exponent = kFar;
         order += negative ? -exponent : exponent;
     }
     return order < 0;

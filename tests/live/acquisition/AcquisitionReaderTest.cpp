@@ -71,6 +71,11 @@ TEST(AcquisitionReader, FilesAndTheirOutcome)
         {"a word among the numbers", kHead1 + "\r\n20\t900\tabc\t1\t2\t3\t4\t5\t6", TAcqReadError::BadLine, 3, 1, 0},
         {"time out of range", kHead1 + "\r\n99999999999\t1\t1\t2\t3\t4\t5\t6\t7", TAcqReadError::BadLine, 3, 1, 0},
         {"real out of range", kHead1 + "\r\n1\t1\t1e999\t2\t3\t4\t5\t6\t7", TAcqReadError::BadLine, 3, 1, 0},
+        // Exponents at the ends of what a number can hold, on many digits.
+        {"real with the largest exponent", kHead1 + "\r\n1\t1\t2555550000000e9223372036854775807\t2\t3\t4\t5\t6\t7",
+         TAcqReadError::BadLine, 3, 1, 0},
+        {"real with the smallest exponent", kHead1 + "\r\n1\t1\t0.0025e-9223372036854775807\t2\t3\t4\t5\t6\t7",
+         TAcqReadError::None, 0, 1, 1},
         {"data line too long", kHead1 + "\r\n" + kLine9 + QByteArray(200, ' '), TAcqReadError::LineTooLong, 3, 1, 0},
         // An exponent without its digits is no number, in the last field as
         // in any other.
