@@ -31,7 +31,7 @@ double ShownValue(double x, const TEditorLimits& limits)
     return RoundToPrecision(x, limits.precision);
 }
 
-THeldView ViewOfHeld(double held, const TEditorLimits& limits)
+bool HeldOutsideLimits(double held, const TEditorLimits& limits)
 {
     // Within half a step beyond a limit a value shows as that limit, as any
     // value shows as its nearest step; and a limit need not be a multiple of
@@ -39,8 +39,7 @@ THeldView ViewOfHeld(double held, const TEditorLimits& limits)
     // beyond that, and beyond the noise of the sums that made the limits.
     const double slack =
         std::fabs(limits.precision) / 2 + 1e-9 * std::max({1.0, std::fabs(limits.min), std::fabs(limits.max)});
-    const bool outside = held < limits.min - slack || held > limits.max + slack;
-    return {ShownValue(held, limits), limits.Active() && outside};
+    return limits.Active() && (held < limits.min - slack || held > limits.max + slack);
 }
 
 QString HeldValueHint(const QString& text, double held, double precision, const QString& unit)

@@ -27,14 +27,10 @@ double RoundToPrecision(double v, double p);
 // outside active limits; otherwise x rounded to the precision.
 double ShownValue(double x, const TEditorLimits& limits);
 
-// How an editor shows a value the ECU holds.
-struct THeldView {
-    double shown = 0;     // what the editor shows (ShownValue)
-    bool differs = false; // the value lies outside the limits by more than
-                          // half a step: the editor shows the nearest value
-                          // it can hold instead
-};
-THeldView ViewOfHeld(double held, const TEditorLimits& limits);
+// Whether an editor cannot show a value the ECU holds: it lies outside the
+// active limits by more than half a step, and the editor shows the nearest
+// value it can hold instead (ShownValue).
+bool HeldOutsideLimits(double held, const TEditorLimits& limits);
 
 // The hint of an editor that cannot show the value the ECU holds: text with
 // %1 replaced by the value (rounded to the precision, in the user's format)

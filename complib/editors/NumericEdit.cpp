@@ -138,13 +138,16 @@ void TNumericEdit::SetAsInteger(int n)
 
 bool TNumericEdit::ShowHeld(double held, bool whole, const QString& hintText, const QString& unit)
 {
-    if (whole)
+    // A whole editor holds the integer part: that is what is judged and named.
+    if (whole) {
+        held = std::trunc(held);
         SetAsInteger(truncToInt(held));
-    else
+    } else {
         SetAsFloat(held);
-    const complib::THeldView view = complib::ViewOfHeld(held, Limits());
-    SetDifferingHint(view.differs ? complib::HeldValueHint(hintText, held, precision_, unit) : QString());
-    return view.differs;
+    }
+    const bool differs = complib::HeldOutsideLimits(held, Limits());
+    SetDifferingHint(differs ? complib::HeldValueHint(hintText, held, precision_, unit) : QString());
+    return differs;
 }
 
 bool TNumericEdit::acceptCharacter(QChar c) const

@@ -83,10 +83,10 @@ public:
 
     // Shows a value the ECU holds, as SetAsFloat shows it (whole: as
     // SetAsInteger shows its integer part). When it lies outside the limits
-    // (complib::ViewOfHeld) the box shows the nearest limit and is marked as
-    // differing, its hint hintText with %1 the value held and its unit
-    // (complib::HeldValueHint); otherwise the mark goes. Returns whether it
-    // differs.
+    // (complib::HeldOutsideLimits) the box shows the nearest limit and is
+    // marked as differing, its hint hintText with %1 the value held and its
+    // unit (complib::HeldValueHint); otherwise the mark goes. Returns whether
+    // it differs.
     bool ShowHeld(double held, bool whole, const QString& hintText, const QString& unit);
 
 signals:

@@ -136,7 +136,7 @@ TCellCentresDialog::TCellCentresDialog(QWidget* owner, const Names& names, Axis 
 
     const QString outside = wkit::Text(kTextHeldOutsideLimits);
     for (int i = 0; i < rpm_.used; ++i)
-        EditRifGiri[static_cast<std::size_t>(i)]->ShowHeld(std::trunc(rpm_.read(i)), true, outside, rpm_.unit);
+        EditRifGiri[static_cast<std::size_t>(i)]->ShowHeld(rpm_.read(i), true, outside, rpm_.unit);
     for (int i = 0; i < second_.used && i < secondPoints; ++i)
         NumEditRifMap[static_cast<std::size_t>(i)]->ShowHeld(second_.read(i), false, outside, second_.unit);
 

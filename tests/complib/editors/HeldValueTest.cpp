@@ -35,11 +35,8 @@ class HeldRule : public ::testing::TestWithParam<HeldCase> {};
 TEST_P(HeldRule, ShowsTheNearestValueItCanHoldAndSaysWhetherItDiffers)
 {
     const HeldCase& c = GetParam();
-    const complib::THeldView view = complib::ViewOfHeld(c.held, c.limits);
-    EXPECT_DOUBLE_EQ(view.shown, c.shown);
-    EXPECT_EQ(view.differs, c.differs);
-    // The editor's own rule for what it shows is the same.
     EXPECT_DOUBLE_EQ(complib::ShownValue(c.held, c.limits), c.shown);
+    EXPECT_EQ(complib::HeldOutsideLimits(c.held, c.limits), c.differs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,6 +124,17 @@ TEST_F(HeldEditorTest, AValueOutsideTheLimitsShowsTheNearestLimitMarkedUntilOneI
     EXPECT_EQ(edit->text(), "35");
     EXPECT_FALSE(edit->Differing());
     EXPECT_EQ(edit->toolTip(), "");
+}
+
+// A whole editor shows the integer part of what is held: 19.7 shows as 19
+// would, the limit 20, and the hint names the 19 it judged.
+TEST_F(HeldEditorTest, AWholeEditorJudgesTheIntegerPartItShows)
+{
+    EXPECT_TRUE(edit->ShowHeld(19.7, true, "%1", ""));
+    EXPECT_EQ(edit->text(), "20");
+    EXPECT_EQ(edit->toolTip(), "19");
+    EXPECT_FALSE(edit->ShowHeld(90.9, true, "%1", ""));
+    EXPECT_EQ(edit->text(), "90");
 }
 
 TEST_F(HeldEditorTest, ATipTheBoxGotElsewhereIsLeftAlone)
