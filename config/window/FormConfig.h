@@ -284,14 +284,13 @@ private:
     QPointer<QObject> rangeHintFollower_; // moves the hint with its editor
     // The bound controls made from the binding tables, by control.
     std::map<const QWidget*, const Binding*> bindingOf_;
-    // Each editor as it was last loaded or read back: the text it showed,
-    // the value held (in its units, whole or not) and whether that value lay
-    // outside its limits.
+    // Each editor as it was last loaded or read back: the text it showed and
+    // the value held (in its units, whole or not). Whether that value lay
+    // outside its limits is the editor's own mark (TNumericEdit::Differing).
     struct LoadedEditor {
         QString text;
         double held = 0;
         bool whole = false;
-        bool differs = false;
     };
     void showLoaded(TNumericEdit* edit, double value, bool whole);
     std::map<const TNumericEdit*, LoadedEditor> loaded_;

@@ -520,8 +520,8 @@ void TFormConfig::showLoaded(TNumericEdit* edit, double value, bool whole)
         else if (it->second->UnitText())
             unit = wkit::Text(it->second->UnitText());
     }
-    const bool differs = edit->ShowHeld(value, whole, wkit::Text(kTextHeldOutsideLimits), unit);
-    loaded_[edit] = {edit->text(), value, whole, differs};
+    edit->ShowHeld(value, whole, wkit::Text(kTextHeldOutsideLimits), unit);
+    loaded_[edit] = {edit->text(), value, whole};
 }
 
 void TFormConfig::ShowLoadedAgain(TNumericEdit* edit)
@@ -534,13 +534,13 @@ void TFormConfig::ShowLoadedAgain(TNumericEdit* edit)
 bool TFormConfig::Touched(const TNumericEdit* edit) const
 {
     const auto it = loaded_.find(edit);
-    return it != loaded_.end() && (it->second.differs || it->second.text != edit->text());
+    return it != loaded_.end() && (edit->Differing() || it->second.text != edit->text());
 }
 
 void TFormConfig::MarkLoaded(TNumericEdit* edit)
 {
     LoadedEditor& l = loaded_[edit];
-    l = {edit->text(), edit->GetAsFloat(), l.whole, false};
+    l = {edit->text(), edit->GetAsFloat(), l.whole};
     edit->SetDifferingHint({});
 }
 
