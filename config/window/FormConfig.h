@@ -284,6 +284,8 @@ private:
     QPointer<QObject> rangeHintFollower_; // moves the hint with its editor
     // The bound controls made from the binding tables, by control.
     std::map<const QWidget*, const Binding*> bindingOf_;
+    // Whether the control is bound with a range hint (kRangeHint).
+    bool rangeHinted(const QWidget* control) const;
     // Each editor as it was last loaded or read back: the text it showed and
     // the value held (in its units, whole or not). Whether that value lay
     // outside its limits is the editor's own mark (TNumericEdit::Differing).

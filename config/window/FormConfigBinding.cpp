@@ -319,18 +319,17 @@ void TFormConfig::sizeRowGaps()
 
 QSpacerItem* TFormConfig::Builder::TopGap(std::shared_ptr<const std::vector<QPointer<const QWidget>>> rows)
 {
-    auto* gap = new TTopGap(std::move(rows), [form = form_](const QWidget* w) {
-        const auto it = form->bindingOf_.find(w);
-        return it != form->bindingOf_.end() && (it->second->flags & cfgwin::kRangeHint);
-    });
+    auto* gap = new TTopGap(std::move(rows), [form = form_](const QWidget* w) { return form->rangeHinted(w); });
     form_->rowGaps_.push_back(gap);
     return gap;
 }
 
-bool TFormConfig::Builder::Hinted(const QWidget* control) const
+bool TFormConfig::Builder::Hinted(const QWidget* control) const { return form_->rangeHinted(control); }
+
+bool TFormConfig::rangeHinted(const QWidget* control) const
 {
-    const auto it = form_->bindingOf_.find(control);
-    return it != form_->bindingOf_.end() && (it->second->flags & cfgwin::kRangeHint);
+    const auto it = bindingOf_.find(control);
+    return it != bindingOf_.end() && (it->second->flags & cfgwin::kRangeHint);
 }
 
 const TFormConfig::Binding& TFormConfig::Builder::missingRow() const
