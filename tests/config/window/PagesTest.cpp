@@ -321,8 +321,9 @@ TEST(PageBindings, EveryRowWithACodeShowsADescribedParameter)
             ASSERT_NE(parameter, nullptr) << "code " << row.code << " element " << row.index;
             EXPECT_EQ(row.caption, 0) << "a caption of the row's own beside its parameter's";
             EXPECT_EQ(row.unit, 0) << "a unit of the row's own beside its parameter's";
-            if (row.limits.fromItem)
+            if (row.limits.fromItem) {
                 EXPECT_TRUE(parameter->Range(2560).has_value());
+            }
             shown.insert(parameter);
         }
     }
