@@ -75,7 +75,8 @@ inline void KeepPlace(QWidget* w)
 }
 
 // An editor whose value a new choice's defaults are about to replace: on the
-// system's 3D-light grey until the page shows it again.
+// system's 3D-light grey. Whoever greys it gives it its colour back (the
+// lambda reference on the next tick); the emulation levels keep the grey.
 inline void MarkDefaultPending(QWidget* editor)
 {
     if (!editor)
