@@ -102,12 +102,12 @@ BarTexts PresentBar(const BarInput& in)
     return t;
 }
 
-BarChanges StepBar(BarState& s, std::int32_t flags, std::int32_t low, const LevelInput& level, bool& extraInjectionSeen)
+BarChanges StepBar(BarState& s, std::int32_t flags, std::int32_t low, const LevelInput& level, bool& extraInjectionSeen,
+                   bool afterGap)
 {
     constexpr std::int32_t kFuelBits = dm::LIVE_CHANGEOVER_PENDING | dm::LIVE_ON_GAS;
-    const std::int32_t changed = s.afterGap ? ~0 : flags ^ s.previousStatusFlags;
-    const std::int32_t lowChanged = s.afterGap ? ~0 : low ^ s.previousStatusLow;
-    s.afterGap = false;
+    const std::int32_t changed = afterGap ? ~0 : flags ^ s.previousStatusFlags;
+    const std::int32_t lowChanged = afterGap ? ~0 : low ^ s.previousStatusLow;
     BarChanges c;
 
     if ((changed & kFuelBits) || (lowChanged & kFuelBits)) {
@@ -153,7 +153,6 @@ BarChanges StepBarWithoutFrame(BarState& s, bool extraInjectionSeen)
     c.benzinaVisible = false;
     c.cutoff = PicCutoffOff;
     c.extraInjection = extraInjectionSeen ? PicExtraInjSeen : PicExtraInjOff;
-    s.afterGap = true;
     c.lampDue = ++s.lampTicks % kLampEveryTicks == 0;
     return c;
 }

@@ -99,8 +99,6 @@ struct BarState {
     std::int32_t previousStatusLow = 0;
     bool benzinaVisible = true;
     int lampTicks = 0;
-    // Ticks without a frame came last: the next frame sets every picture.
-    bool afterGap = false;
 };
 
 struct FuelPictures {
@@ -129,14 +127,15 @@ struct BarChanges {
 };
 
 // One tick's changes from the status bits; extraInjectionSeen is the main
-// window's record, set when an extra injection starts.
+// window's record, set when an extra injection starts. afterGap: ticks
+// without a frame came last (the tick's turn is FrameBack), so every picture
+// is set from this frame's bits.
 BarChanges StepBar(BarState& state, std::int32_t statusFlags, std::int32_t statusLow, const LevelInput& level,
-                   bool& extraInjectionSeen);
+                   bool& extraInjectionSeen, bool afterGap = false);
 
 // One tick that brought no frame: nothing lit from the last frame (the fuel
 // label hidden, the cut-off off, the extra injection as seen earlier or off,
-// no level lamp), the diagnosis lamp on its rhythm, and the next frame's
-// StepBar sets every picture from its own bits.
+// no level lamp) and the diagnosis lamp on its rhythm.
 BarChanges StepBarWithoutFrame(BarState& state, bool extraInjectionSeen);
 
 // Every how many ticks the diagnosis lamp is looked at.

@@ -298,7 +298,8 @@ dm::TReadingsTurn TPanelBarra::ShowReadings()
         level.level = LiveValues.Level;
         level.thresholds = cfgrules::StoredThresholds(form_.DataModule());
         level.descending = form_.DataModule().GetTipoSensoreBit7();
-        showBarChanges(cfglive::StepBar(LiveBarState, LiveValues.StatusFlags, LiveValues.StatusLow, level, seen));
+        showBarChanges(cfglive::StepBar(LiveBarState, LiveValues.StatusFlags, LiveValues.StatusLow, level, seen,
+                                        turn == dm::TReadingsTurn::FrameBack));
     } else {
         showBarChanges(cfglive::StepBarWithoutFrame(LiveBarState, seen));
     }

@@ -42,7 +42,7 @@ QString writeFailure(QFile& file)
 }
 
 // The cause of a failure without the system's reason, for the log.
-QString AcquisitionErrorName(TAcqError error)
+QString errorName(TAcqError error)
 {
     switch (error) {
     case TAcqError::NothingRecorded: return QStringLiteral("nothing was recorded");
@@ -245,7 +245,7 @@ TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::fu
             return TAcqSaveOutcome::Saved;
         plat::CurrentServices().log->write(
             QStringLiteral("acquisition \"%1\" not saved: %2")
-                .arg(QDir::toNativeSeparators(name), r.Detail.isEmpty() ? AcquisitionErrorName(r.Error) : r.Detail));
+                .arg(QDir::toNativeSeparators(name), r.Detail.isEmpty() ? errorName(r.Error) : r.Detail));
         showError(r);
         if (r.Error == TAcqError::NothingRecorded || r.Error == TAcqError::WriteFailed)
             return TAcqSaveOutcome::Failed;

@@ -64,9 +64,10 @@ public:
     // Stops a running recording and moves the temporary file to fileName,
     // replacing an existing file in one step: by a rename, or on another
     // file system by a copy through the safe save. A symbolic link is
-    // followed: the file it names is replaced and the link stays. A recording that lost
-    // data while it was written is not saved (WriteFailed). On failure the
-    // temporary file and any previous file are kept as they were.
+    // followed: the file it names is replaced and the link stays. A
+    // recording that lost data while it was written is not saved
+    // (WriteFailed). On failure the temporary file and any previous file are
+    // kept as they were.
     TAcqResult SaveAs(const QString& fileName);
     // Deletes the temporary file and forgets its name.
     void Discard();

@@ -137,8 +137,9 @@ TEST(LiveBar, TicksWithoutAFrameLightNothingAndTheNextFrameSetsEveryPicture)
     EXPECT_EQ(c.levelLamps, (std::array<bool, 5>{}));
     EXPECT_EQ(StepBarWithoutFrame(s, false).extraInjection, PicExtraInjOff) << "none seen since the connect";
 
-    // The same bits as before the gap: every picture is set again.
-    c = StepBar(s, running, 0x01, level, seen);
+    // The first frame after the gap, with the same bits as before it: every
+    // picture is set again.
+    c = StepBar(s, running, 0x01, level, seen, true);
     ASSERT_TRUE(c.fuel);
     EXPECT_EQ(c.fuel->text, kTextGas);
     EXPECT_EQ(c.cutoff, PicCutoffOn);

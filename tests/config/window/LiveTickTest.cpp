@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -297,6 +298,34 @@ TEST_F(LiveTickTest, WhileNoFrameComesTheBarShowsNothingAsCurrent)
     EXPECT_TRUE(w->PanelBarra->LabelBenzina->isVisibleTo(w->PanelBarra));
     EXPECT_EQ(w->PanelBarra->LabelBenzina->text(), rig::text(175));
     EXPECT_NE(grid->OperatingPointX, 0) << "placed again by the first frame";
+}
+
+// The cut-off and extra-injection pictures go dark while no frame comes; the
+// first frame after the gap shows them again from its own bits, although
+// they are the bits of the frame before the gap.
+TEST_F(LiveTickTest, AfterTheGapTheStatusPicturesShowTheFrameAgain)
+{
+    std::array<std::uint8_t, 50> frame{};
+    r.sim().SetLiveFrame(frame);
+    tick(); // past the first tick's rule
+    frame[11] = dm::LIVE_KEY_ON | dm::LIVE_ON_GAS | dm::LIVE_CUTOFF | dm::LIVE_EXTRA_INJECTION;
+    r.sim().SetLiveFrame(frame);
+    tick();
+    plat::PictureButton* cutoff = w->PanelBarra->ImageCutoff;
+    plat::PictureButton* extra = w->PanelBarra->ImageExtraInj;
+    ASSERT_EQ(cutoff->currentId(), cfglive::PicCutoffOn);
+    ASSERT_EQ(extra->currentId(), cfglive::PicExtraInjOn);
+
+    r.sim().AddFault({.op = protovyx::Op::ReadBlock, .code = 1, .times = -1});
+    tick();
+    tick();
+    EXPECT_EQ(cutoff->currentId(), cfglive::PicCutoffOff);
+    EXPECT_EQ(extra->currentId(), cfglive::PicExtraInjSeen);
+
+    r.sim().ClearFaults();
+    tick();
+    EXPECT_EQ(cutoff->currentId(), cfglive::PicCutoffOn);
+    EXPECT_EQ(extra->currentId(), cfglive::PicExtraInjOn);
 }
 
 TEST_F(LiveTickTest, BoundsFollowTheBreakpoints)
