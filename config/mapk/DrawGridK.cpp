@@ -34,6 +34,8 @@ constexpr int kTextCopia = 83;
 constexpr int kTextIncolla = 84;
 constexpr int kTextPasteSizes = 180; // "Le aree di copia ed incolla hanno dimensioni diverse."
 constexpr int kTextContinue = 181;   // "Continuare?"
+// The side of the red dot drawn for the operating point without a picture.
+constexpr int kDotSide = 10;
 
 // The map-K row that the grid does not show, kept equal to the last shown one.
 constexpr int kLastShownRow = 11;
@@ -96,7 +98,10 @@ void DrawGridK::SetDotPicture(const QPixmap& picture)
         update();
 }
 
-QSize DrawGridK::DotSize() const { return dot_.isNull() ? QSize(10, 10) : dot_.deviceIndependentSize().toSize(); }
+QSize DrawGridK::DotSize() const
+{
+    return dot_.isNull() ? QSize(kDotSide, kDotSide) : dot_.deviceIndependentSize().toSize();
+}
 
 int DrawGridK::FontSizeFor(mapk::View view, int ecuType)
 {
@@ -222,12 +227,9 @@ void DrawGridK::DrawGridKDrawCell(QPainter& painter, int col, int row, const QRe
     }
     painter.fillRect(rect, fill);
     // The operating point goes under the value of the cell it stands on.
-    if (OperatingPointX != 0 && OperatingPointY != 0) {
-        const plat::CellPicture dot{dot_, QPoint(OperatingPointX, OperatingPointY), 10};
-        plat::DrawCellText(painter, rect, CellText(col, row), ink, fill, &dot);
-    } else {
-        plat::DrawCellText(painter, rect, CellText(col, row), ink, fill);
-    }
+    const bool tracked = OperatingPointX != 0 && OperatingPointY != 0;
+    const plat::CellPicture dot{dot_, QPoint(OperatingPointX, OperatingPointY), kDotSide};
+    plat::DrawCellText(painter, rect, CellText(col, row), ink, fill, tracked ? &dot : nullptr);
 }
 
 void DrawGridK::paintEvent(QPaintEvent* event)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <qcustomplot.h>
+#include <utility>
 #include <vector>
 
 namespace grafico {
@@ -37,15 +38,19 @@ public:
                 swap(text->selectedFont(), [text](const QFont& f) { text->setSelectedFont(f); });
             }
         }
-        // The legend's own fonts first: setting them sets its entries' too.
         // The legend may be out of the layout (hidden); it is the chart's.
+        // Setting its fonts sets its entries' too: the entries' own are read
+        // first and set after the legend's.
         if (QCPLegend* legend = chart.legend) {
+            std::vector<std::pair<QCPAbstractLegendItem*, std::pair<QFont, QFont>>> entries;
+            for (int i = 0; i < legend->itemCount(); ++i)
+                if (QCPAbstractLegendItem* item = legend->item(i))
+                    entries.push_back({item, {item->font(), item->selectedFont()}});
             swap(legend->font(), [legend](const QFont& f) { legend->setFont(f); });
             swap(legend->selectedFont(), [legend](const QFont& f) { legend->setSelectedFont(f); });
-            for (int i = 0; i < legend->itemCount(); ++i) {
-                QCPAbstractLegendItem* item = legend->item(i);
-                swap(item->font(), [item](const QFont& f) { item->setFont(f); });
-                swap(item->selectedFont(), [item](const QFont& f) { item->setSelectedFont(f); });
+            for (const auto& [item, own] : entries) {
+                swap(own.first, [item](const QFont& f) { item->setFont(f); });
+                swap(own.second, [item](const QFont& f) { item->setSelectedFont(f); });
             }
         }
     }
@@ -67,12 +72,13 @@ private:
         std::function<void(const QFont&)> set;
     };
 
+    // Sets font in pixels (as it is when it is in pixels already), and keeps
+    // it to set again afterwards.
     void swap(const QFont& font, std::function<void(const QFont&)> set)
     {
-        if (font.pixelSize() > 0)
-            return; // already in pixels
         QFont inPixels = font;
-        inPixels.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * dpi_ / 72))));
+        if (font.pixelSize() <= 0)
+            inPixels.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSizeF() * dpi_ / 72))));
         saved_.push_back({font, set});
         set(inPixels);
     }

@@ -98,7 +98,7 @@ void TFormMain::languageClick(QAction* item)
     plat::SetScreenCursor(plat::ScreenCursor::Default);
 }
 
-bool TFormMain::UseQtTranslation()
+void TFormMain::UseQtTranslation()
 {
     TTranslator* tr = StreamDati->Translator;
     if (qtTranslation_)
@@ -107,14 +107,13 @@ bool TFormMain::UseQtTranslation()
     const std::optional<QLocale::Language> language =
         mainrules::LanguageOfName(tr->GetLanguageName(tr->LanguageIndex()));
     if (!language || *language == QLocale::English)
-        return false; // Qt's own texts are English
+        return; // Qt's own texts are English
     auto translation = std::make_unique<QTranslator>();
     if (!translation->load(QLocale(*language), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
+        return;
     qtTranslation_ = std::move(translation);
     QCoreApplication::installTranslator(qtTranslation_.get());
-    return true;
 }
 
 void TFormMain::ActionLinguaExecute() { popUpAt(FormPopupMenu, ImageLingua); }

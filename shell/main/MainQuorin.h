@@ -159,8 +159,8 @@ public:
     // Qt's own texts (the buttons of message boxes, the file and print
     // dialogs) in the translator's current language: Qt's translation of
     // that language installed, none for English or a language Qt has none
-    // of. True when a translation is installed.
-    bool UseQtTranslation();
+    // of.
+    void UseQtTranslation();
     // One checkable item per language in FormPopupMenu ("MenuPopup<i>") and
     // in MenuSelLingua ("MenuLingua<i>"), exclusive within each menu.
     void BuildLanguageMenus();

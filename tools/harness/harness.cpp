@@ -534,7 +534,8 @@ private:
         case Kind::Hover:
             hover(action, window);
             return;
-        case Kind::Menu: chooseMenuEntry(action); return;
+        case Kind::Menu: // chosen in step(), before any window is activated
+            return;
         }
     }
 
@@ -562,10 +563,16 @@ private:
         return found.front();
     }
 
-    void click(const harness::Action& action, QWidget* window)
+    // Where the mouse of a click:, dclick: or hover: action goes: the
+    // topmost widget of the window at the point of the named one (a list's
+    // viewport, a label over a picture), as a real mouse would, and the
+    // point in it.
+    struct Pointed {
+        QWidget* target;
+        QPoint local;
+    };
+    Pointed pointAt(const harness::Action& action, QWidget* window, const QString& token)
     {
-        const bool twice = action.kind == harness::Action::Kind::DoubleClick;
-        const QString token = (twice ? QStringLiteral("dclick:") : QStringLiteral("click:")) + action.name;
         QWidget* named = findVisible(window, action.name, token);
         const QPoint at = action.at.value_or(named->rect().center());
         if (!named->rect().contains(at))
@@ -575,14 +582,18 @@ private:
                              .arg(at.y())
                              .arg(named->width())
                              .arg(named->height()));
-        // The click reaches what the user points at: the topmost widget of
-        // the window at that point (a list's viewport, a label over a
-        // picture), as a real click would.
         const QPoint inWindow = named->mapTo(window, at);
         QWidget* target = window->childAt(inWindow);
         if (!target)
             target = window;
-        const QPoint local = target->mapFrom(window, inWindow);
+        return {target, target->mapFrom(window, inWindow)};
+    }
+
+    void click(const harness::Action& action, QWidget* window)
+    {
+        const bool twice = action.kind == harness::Action::Kind::DoubleClick;
+        const QString token = (twice ? QStringLiteral("dclick:") : QStringLiteral("click:")) + action.name;
+        const auto [target, local] = pointAt(action, window, token);
         QPointer<QWidget> guard(target);
         QTest::mouseMove(target, local);
         if (!guard)
@@ -602,17 +613,7 @@ private:
     // platform sends after the pause, and the tip it shows is written out.
     void hover(const harness::Action& action, QWidget* window)
     {
-        const QString token = QStringLiteral("hover:") + action.name;
-        QWidget* named = findVisible(window, action.name, token);
-        const QPoint at = action.at.value_or(named->rect().center());
-        if (!named->rect().contains(at))
-            fail(kUsage,
-                 QStringLiteral("%1: the point %2,%3 is outside the widget").arg(token).arg(at.x()).arg(at.y()));
-        const QPoint inWindow = named->mapTo(window, at);
-        QWidget* target = window->childAt(inWindow);
-        if (!target)
-            target = window;
-        const QPoint local = target->mapFrom(window, inWindow);
+        const auto [target, local] = pointAt(action, window, QStringLiteral("hover:") + action.name);
         QTest::mouseMove(target, local);
         QHelpEvent tip(QEvent::ToolTip, local, target->mapToGlobal(local));
         QCoreApplication::sendEvent(target, &tip);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -148,6 +149,24 @@ protected:
     rig::DataModuleRig r{{.profile = "type=30", .languageLibrary = false}};
 };
 
+// The fonts the chart draws its texts in: its axes', its legend's and its
+// legend entries', each with its selected one; one line, to compare.
+std::string chartFonts(const QCustomPlot& chart)
+{
+    QList<QFont> fonts;
+    for (const QCPAxisRect* rect : chart.axisRects())
+        for (const QCPAxis* axis : rect->axes())
+            fonts << axis->tickLabelFont() << axis->selectedTickLabelFont() << axis->labelFont()
+                  << axis->selectedLabelFont();
+    fonts << chart.legend->font() << chart.legend->selectedFont();
+    for (int i = 0; i < chart.legend->itemCount(); ++i)
+        fonts << chart.legend->item(i)->font() << chart.legend->item(i)->selectedFont();
+    QStringList text;
+    for (const QFont& f : fonts)
+        text << f.toString();
+    return text.join(QStringLiteral(" | ")).toStdString();
+}
+
 // The time labels read as the chart writes them ("000.0").
 std::optional<double> timeLabel(const QString& text)
 {
@@ -195,6 +214,7 @@ TEST_F(GraficoPrintTest, PrintedChartHoldsEveryTextWholeInsideTheMarginsAtItsPoi
         ASSERT_GT(w->Series[0]->data()->size(), 100);
         const QImage screenBefore = w->ChartDrt->grab().toImage();
         const int onScreenTicks = static_cast<int>(w->BottomAxis->tickVector().size());
+        const std::string fontsBefore = chartFonts(*w->ChartDrt);
 
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -213,6 +233,7 @@ TEST_F(GraficoPrintTest, PrintedChartHoldsEveryTextWholeInsideTheMarginsAtItsPoi
         // The screen shows the chart as before.
         EXPECT_EQ(w->ChartDrt->grab().toImage(), screenBefore);
         EXPECT_EQ(w->BottomAxis->tickVector().size(), onScreenTicks);
+        EXPECT_EQ(chartFonts(*w->ChartDrt), fontsBefore);
 
         std::string error;
         const std::optional<PdfPage> page = readPdfTexts(pdf, error);
@@ -303,6 +324,42 @@ TEST_F(GraficoPrintTest, PrintedChartHoldsEveryTextWholeInsideTheMarginsAtItsPoi
                 EXPECT_FALSE(coreA.intersects(coreB)) << a.text.toStdString() << " / " << b.text.toStdString();
             }
     }
+}
+
+// A legend entry may have a font of its own, other than its legend's, in
+// points or in pixels: the print gives each its own back.
+TEST(GraficoPrint, EveryFontOfTheChartIsItsOwnAgainAfterThePrint)
+{
+    QCustomPlot chart;
+    chart.resize(600, 400);
+    chart.legend->setVisible(true);
+    QFont legendFont = chart.legend->font();
+    legendFont.setPointSizeF(9);
+    chart.legend->setFont(legendFont);
+    for (int i = 0; i < 3; ++i)
+        chart.addGraph()->setName(QStringLiteral("Curve %1").arg(i));
+    QFont ownPoints = legendFont;
+    ownPoints.setPointSizeF(13);
+    chart.legend->item(1)->setFont(ownPoints);
+    QFont ownPixels = legendFont;
+    ownPixels.setPixelSize(21);
+    chart.legend->item(2)->setSelectedFont(ownPixels);
+    QFont ticks = chart.xAxis->tickLabelFont();
+    ticks.setPixelSize(15);
+    chart.xAxis->setTickLabelFont(ticks);
+    const std::string before = chartFonts(chart);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("chart.pdf")));
+    grafico::PrintChart(printer, chart);
+
+    ASSERT_TRUE(QFileInfo(printer.outputFileName()).size() > 0);
+    EXPECT_EQ(chartFonts(chart), before);
+    EXPECT_EQ(chart.legend->item(1)->font().toString().toStdString(), ownPoints.toString().toStdString());
+    EXPECT_EQ(chart.legend->item(2)->selectedFont().toString().toStdString(), ownPixels.toString().toStdString());
 }
 
 } // namespace

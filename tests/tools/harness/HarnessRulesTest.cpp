@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HarnessTokens, MalformedOnesSayWhy)
 {
-    for (const char* token :
-         {"click:", "click:@1,2", "click:Grid@1", "click:Grid@x,2", "click:Grid@-1,2", "dclick:Grid@1,2,3", "hover:", "hover:Grid@1",
-          "type:", "wait:", "wait:-5", "wait:1s", "menu:", "menu:#0", "menu:#-1", "menu:#a", ""}) {
+    for (const char* token : {"click:", "click:@1,2", "click:Grid@1", "click:Grid@x,2", "click:Grid@-1,2",
+                              "dclick:Grid@1,2,3", "hover:", "hover:Grid@1", "type:", "wait:", "wait:-5", "wait:1s",
+                              "menu:", "menu:#0", "menu:#-1", "menu:#a", ""}) {
         const harness::ParsedAction parsed = harness::ParseAction(QString::fromUtf8(token));
         EXPECT_FALSE(parsed.action) << token;
         EXPECT_FALSE(parsed.error.isEmpty()) << token;

@@ -77,12 +77,29 @@ expect_loads_in_graph() {
   expect_no_line "$ERR" "^box${TAB}"
 }
 
+# A copy of the program folder, in $folder.
+copy_program() {
+  folder=$WORK/program
+  cp -r "$APP" "$folder"
+}
+
+# "Nuovo firmware" with the file of the program copy's Firmware folder named
+# first, on a type 30 ECU: the P04 box, the log names the file and gives the
+# reason that matches the second, and nothing is downloaded.
+expect_firmware_refused() {
+  run_harness --program-folder "$folder" --profile "type=30" --run-ms 1000 --calls "$CALLS" \
+    --keys "click:ImageProgramma" --open "$folder/Firmware/$1"
+  expect_rc 0
+  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}.*\\(ERR.CODE: P04\\)${TAB}Ok$"
+  expect_line "$ERR" "$1\" refused: $2"
+  expect_no_line "$CALLS" "${TAB}ProgramFirmwareImage${TAB}"
+}
+
 # A copy of the program folder in $folder, with a configuration saved through
 # the program's own dialog as the file given below it (its make folder made
 # first).
 program_with_saved_configuration() {
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
+  copy_program
   mkdir -p "$(dirname "$folder/$1")"
   run_harness --program-folder "$folder" --profile "type=30" --run-ms 500 --keys "click:ImageSalva" --save "$folder/$1"
   expect_rc 0
@@ -134,8 +151,7 @@ firmware_after_a_wrong_file)
 firmware_refused_below_the_application)
   # A firmware file with one data record moved below the application's
   # range: the P04 box, its reason on stderr, and no download.
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
+  copy_program
   "$VYXFILE" decrypt "$APP/Firmware/Demo_T30_V30.5.zp4" "$WORK/plain.s19" || fail "cannot decrypt"
   # The first data record S2 24 004000 ... moved to 0x3000, its checksum
   # made right, so that only its place is wrong.
@@ -147,20 +163,14 @@ firmware_refused_below_the_application)
   moved=$(printf 'S2%s%02X' "$body" $(((~sum) & 0xFF)))
   awk -v moved="$moved" 'NR == 4 { printf "%s\r\n", moved; next } { print }' "$WORK/plain.s19" >"$WORK/low.s19"
   "$VYXFILE" encrypt "$WORK/low.s19" "$folder/Firmware/Low_T30.zp4" || fail "cannot encrypt"
-  run_harness --program-folder "$folder" --profile "type=30" --run-ms 1000 --calls "$CALLS" \
-    --keys "click:ImageProgramma" --open "$folder/Firmware/Low_T30.zp4"
-  expect_rc 0
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}.*\\(ERR.CODE: P04\\)${TAB}Ok$"
-  expect_line "$ERR" "Low_T30.zp4\" refused: line 4 .*0x3000"
-  expect_no_line "$CALLS" "${TAB}ProgramFirmwareImage${TAB}"
+  expect_firmware_refused Low_T30.zp4 "line 4 .*0x3000"
   ;;
 
 damaged_protocol_library)
   # A copy of the program folder whose protocol library has its dynamic
   # section zeroed: the file and the reason on stderr, the missing
   # library's boxes, and the program ends its start without a crash.
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
+  copy_program
   read -r offset size < <(readelf -W -S "$folder/libProtoVyx.so" | awk '$2 == ".dynamic" { print $5, $6 }')
   [ -n "$offset" ] || fail "no dynamic section found"
   dd if=/dev/zero of="$folder/libProtoVyx.so" bs=1 seek=$((16#$offset)) count=$((16#$size)) conv=notrunc status=none
@@ -175,8 +185,7 @@ config_file_dialog)
   # A copy of the program folder: a configuration saved through the
   # program's own dialog into a make folder, then opened through it while
   # connected, with its writes and their values in the call log.
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
+  copy_program
   mkdir -p "$folder/ConfigLPG/DEMOCAR"
   file="$folder/ConfigLPG/DEMOCAR/Prova Golf.zc4"
   run_harness --program-folder "$folder" --profile "type=30" --run-ms 1500 \
@@ -227,8 +236,7 @@ config_save_on_a_full_disk)
   # A make folder on a full disk of its own (a 64 KiB tmpfs; root only): the
   # save over the earlier file says 304 and the system's reason, the log
   # names the file, and the earlier file is kept.
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
+  copy_program
   disk="$folder/ConfigLPG/FULL"
   mkdir -p "$disk"
   mount -t tmpfs -o size=64k tmpfs "$disk" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
@@ -271,8 +279,7 @@ config_file_without_ufficiale)
 saved_after_a_dropped_read)
   # The connect's read dropped and was given up: the image is the default
   # set, and a file saved of it names no ECU's firmware.
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
+  copy_program
   mkdir -p "$folder/ConfigLPG/DEMO"
   run_harness --program-folder "$folder" --profile "type=30;fw=30.4;fail=ReadItem:-1:skip5:lose" --answers No \
     --run-ms 500 --keys "click:ImageSalva" --save "$folder/ConfigLPG/DEMO/Dropped.zc4"
@@ -285,17 +292,11 @@ saved_after_a_dropped_read)
 firmware_damaged_record_logged)
   # A firmware file with one digit of a data record changed: the P04 box, and
   # the log names the file and the line whose checksum is wrong.
-  folder=$WORK/program
-  cp -r "$APP" "$folder"
+  copy_program
   "$VYXFILE" decrypt "$APP/Firmware/Demo_T30_V30.5.zp4" "$WORK/plain.s19" || fail "cannot decrypt"
   awk 'NR == 6 { sub(/^S2240/, "S2241") } { print }' "$WORK/plain.s19" >"$WORK/bad.s19"
   "$VYXFILE" encrypt "$WORK/bad.s19" "$folder/Firmware/Bad_T30.zp4" || fail "cannot encrypt"
-  run_harness --program-folder "$folder" --profile "type=30" --run-ms 1000 --calls "$CALLS" \
-    --keys "click:ImageProgramma" --open "$folder/Firmware/Bad_T30.zp4"
-  expect_rc 0
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}.*\\(ERR.CODE: P04\\)${TAB}Ok$"
-  expect_line "$ERR" "Bad_T30.zp4\" refused: line 6: the record has a wrong checksum$"
-  expect_no_line "$CALLS" "${TAB}ProgramFirmwareImage${TAB}"
+  expect_firmware_refused Bad_T30.zp4 "line 6: the record has a wrong checksum$"
   ;;
 
 damaged_configuration_values)
