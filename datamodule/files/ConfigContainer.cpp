@@ -164,10 +164,8 @@ void TConfigContainer::CloseFileContainer(bool discard)
     if (!IsOpen())
         return;
     if (!discard) {
-        const QByteArray scrambled = ScrambleBytes(doc_->Serialize(), fileKey_);
-        QString why = QStringLiteral("the text cannot be scrambled with the file key");
-        const bool saved = !scrambled.isEmpty() && SaveFileAtomically(fileName_, scrambled, &why);
-        if (!saved) {
+        QString why;
+        if (!SaveScrambled(fileName_, doc_->Serialize(), fileKey_, &why)) {
             doc_.reset();
             fail(kTextSaveFailed, fileName_, why);
         }
