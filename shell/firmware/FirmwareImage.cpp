@@ -66,28 +66,22 @@ QString FirmwareExtensionOf(const QString& fileName)
 
 bool FirmwareFileMatchesEcu(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra)
 {
-    if (!IsAcceptedModelByte(ModelByteOf(bootId)))
-        return false;
-    const std::optional<int> type = EcuTypeFromBoot(bootId, bootExtra);
-    if (!type || !IsProgrammableEcuType(*type))
-        return false;
-    return extension == u'.' + QString::fromLatin1(FirmwareFileExtension(static_cast<unsigned>(*type)));
+    return DescribeExtensionMismatch(extension, bootId, bootExtra).empty();
 }
 
 std::string DescribeExtensionMismatch(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra)
 {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, bootId, 16).ptr;
-    std::string boot = "boot id 0x";
-    for (const char* c = digits; c != end; ++c)
-        boot.push_back(*c >= 'a' && *c <= 'f' ? static_cast<char>(*c - 'a' + 'A') : *c);
+    const std::string boot = "boot id " + HexText(bootId);
     if (!IsAcceptedModelByte(ModelByteOf(bootId)))
         return boot + ": model byte " + std::to_string(ModelByteOf(bootId)) + " takes no firmware of this program";
     const std::optional<int> type = EcuTypeFromBoot(bootId, bootExtra);
     if (!type || !IsProgrammableEcuType(*type))
         return boot + ": no ECU type this program programs";
+    const char* fitting = FirmwareFileExtension(static_cast<unsigned>(*type));
+    if (extension == u'.' + QString::fromLatin1(fitting))
+        return {};
     return "the extension \"" + extension.toStdString() + "\" does not fit ECU type " + std::to_string(*type) + " (" +
-           boot + "), whose files end in \"." + FirmwareFileExtension(static_cast<unsigned>(*type)) + "\"";
+           boot + "), whose files end in \"." + fitting + "\"";
 }
 
 const char* TFirmwareLoad::Code() const
