@@ -8,8 +8,6 @@
 
 #include "product/constants/BuildConstants.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <cstring>
 
@@ -97,10 +95,8 @@ QString TFileContainerError::LogLine() const
     if (reason_.isEmpty())
         return {};
     if (number_ == kTextSaveFailed)
-        return QStringLiteral("file \"%1\" not saved: %2").arg(QDir::toNativeSeparators(file_), reason_);
-    const char* what = shown_ == TReasonShown::No ? "refused" : "not read";
-    return QStringLiteral("configuration file \"%1\" %2: %3")
-        .arg(QDir::toNativeSeparators(file_), QLatin1String(what), reason_);
+        return FileLogLine("file", file_, "not saved", reason_);
+    return FileLogLine("configuration file", file_, shown_ == TReasonShown::No ? "refused" : "not read", reason_);
 }
 
 std::optional<QByteArray> ReadDefaultSetResource(int number)

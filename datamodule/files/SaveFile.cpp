@@ -1,5 +1,6 @@
 #include "SaveFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -113,6 +114,12 @@ TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize)
         return tooLarge();
     result.data = std::move(data);
     return result;
+}
+
+QString FileLogLine(const char* what, const QString& fileName, const char* outcome, const QString& reason)
+{
+    return QStringLiteral("%1 \"%2\" %3: %4")
+        .arg(QLatin1String(what), QDir::toNativeSeparators(fileName), QLatin1String(outcome), reason);
 }
 
 TScopedSaveFaults::TScopedSaveFaults(const TSaveFaults& faults)

@@ -2,10 +2,10 @@
 
 #include "complib/EcuProtocol.h"
 #include "datamodule/files/EncryptedContainer.h"
+#include "datamodule/files/SaveFile.h"
 #include "product/constants/BuildConstants.h"
 #include "product/firmware/FirmwareMeta.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -263,8 +263,7 @@ QString ImageCheckErrorCode(int result)
 
 QString FirmwareRefusalLogLine(const QString& fileName, const std::string& reason)
 {
-    return QStringLiteral("firmware file \"%1\" refused: %2")
-        .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(reason));
+    return files::FileLogLine("firmware file", fileName, "refused", QString::fromStdString(reason));
 }
 
 QString WithErrorCode(const QString& body, const QString& code)
