@@ -8,8 +8,6 @@
 
 #include "product/constants/BuildConstants.h"
 
-#include <QDir>
-
 #include <algorithm>
 #include <cstring>
 
@@ -97,10 +95,8 @@ QString TFileContainerError::LogLine() const
     if (reason_.isEmpty())
         return {};
     if (number_ == kTextSaveFailed)
-        return QStringLiteral("file \"%1\" not saved: %2").arg(QDir::toNativeSeparators(file_), reason_);
-    const char* what = shown_ == TReasonShown::No ? "refused" : "not read";
-    return QStringLiteral("configuration file \"%1\" %2: %3")
-        .arg(QDir::toNativeSeparators(file_), QLatin1String(what), reason_);
+        return FileLogLine("file", file_, "not saved", reason_);
+    return FileLogLine("configuration file", file_, shown_ == TReasonShown::No ? "refused" : "not read", reason_);
 }
 
 std::optional<QByteArray> ReadDefaultSetResource(int number)
@@ -164,10 +160,8 @@ void TConfigContainer::CloseFileContainer(bool discard)
     if (!IsOpen())
         return;
     if (!discard) {
-        const QByteArray scrambled = ScrambleBytes(doc_->Serialize(), fileKey_);
-        QString why = QStringLiteral("the text cannot be scrambled with the file key");
-        const bool saved = !scrambled.isEmpty() && SaveFileAtomically(fileName_, scrambled, &why);
-        if (!saved) {
+        QString why;
+        if (!SaveScrambled(fileName_, doc_->Serialize(), fileKey_, &why)) {
             doc_.reset();
             fail(kTextSaveFailed, fileName_, why);
         }

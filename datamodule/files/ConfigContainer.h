@@ -51,8 +51,6 @@ public:
                         TReasonShown shown = TReasonShown::Yes);
     int Number() const { return number_; }
     const QString& Text() const { return text_; }
-    const QString& File() const { return file_; }
-    const QString& Reason() const { return reason_; }
     // The text, and the reason on a line of its own when it is shown.
     QString Message() const;
     // The file and the reason for the log; empty without a reason.

@@ -1,6 +1,5 @@
 #include "HexScript.h"
 
-#include "SaveFile.h"
 #include "Scrambler.h"
 
 #include <charconv>
@@ -85,12 +84,7 @@ QByteArray ScriptHex(std::uint32_t value)
 
 bool THexScript::Save(const QString& fileName, QByteArrayView key, QString* error) const
 {
-    if (!IsValidFileKey(key)) {
-        if (error)
-            *error = QStringLiteral("the script key is no scrambling key");
-        return false;
-    }
-    return SaveFileAtomically(fileName, ScrambleBytes(text_, key), error);
+    return SaveScrambled(fileName, text_, key, error);
 }
 
 bool WriteScriptC0(THexScript* script, int customerId, int customerCode)

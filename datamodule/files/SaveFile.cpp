@@ -1,5 +1,6 @@
 #include "SaveFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -20,61 +21,6 @@
 #endif
 
 namespace qz::files {
-
-namespace {
-// The system's words for an error number.
-QString systemText(int error);
-} // namespace
-
-TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize)
-{
-    TReadResult result;
-    const auto fail = [&](TReadError error, const QString& reason) {
-        result.error = error;
-        result.reason = reason;
-        return result;
-    };
-    const auto tooLarge = [&] {
-        return fail(
-            TReadError::TooLarge,
-            QStringLiteral("%1 is larger than the %2 bytes a file of this kind can be").arg(fileName).arg(maxSize));
-    };
-    if (fileName.isEmpty())
-        return fail(TReadError::CannotOpen, QStringLiteral("no file name"));
-    if (QFileInfo(fileName).isDir())
-        return fail(TReadError::CannotOpen, QStringLiteral("cannot read %1: %2").arg(fileName, systemText(EISDIR)));
-    QFile file(fileName);
-    // The pieces below are the buffer: no second one in between.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(TReadError::CannotOpen, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
-    if (!file.isSequential() && file.size() > maxSize)
-        return tooLarge();
-    // Read in pieces so that a file growing while it is read, or a device
-    // without a size, still cannot exceed the limit. A file of known size is
-    // read in one piece one byte longer than it, which finds its end.
-    constexpr qint64 kPiece = 64 * 1024;
-    const qint64 known = file.isSequential() ? -1 : file.size();
-    QByteArray data;
-    for (;;) {
-        const qint64 room = maxSize + 1 - data.size();
-        if (room <= 0)
-            return tooLarge();
-        const qint64 old = data.size();
-        const qint64 piece = known >= old ? std::max<qint64>(known - old + 1, 1) : kPiece;
-        const qint64 want = std::min(piece, room);
-        data.resize(old + want);
-        const qint64 got = file.read(data.data() + old, want);
-        if (got < 0)
-            return fail(TReadError::ReadFailed, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
-        data.resize(old + got);
-        if (got == 0)
-            break;
-    }
-    if (data.size() > maxSize)
-        return tooLarge();
-    result.data = std::move(data);
-    return result;
-}
 
 namespace {
 
@@ -119,6 +65,62 @@ bool saveableName(const QString& fileName, QString* error, int* errorNumber)
 }
 
 } // namespace
+
+TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize)
+{
+    TReadResult result;
+    const auto fail = [&](TReadError error, const QString& reason) {
+        result.error = error;
+        result.reason = reason;
+        return result;
+    };
+    const auto tooLarge = [&] {
+        return fail(
+            TReadError::TooLarge,
+            QStringLiteral("%1 is larger than the %2 bytes a file of this kind can be").arg(fileName).arg(maxSize));
+    };
+    if (fileName.isEmpty())
+        return fail(TReadError::CannotOpen, QStringLiteral("no file name"));
+    if (QFileInfo(fileName).isDir())
+        return fail(TReadError::CannotOpen, failure("cannot read", fileName, EISDIR));
+    QFile file(fileName);
+    // The pieces below are the buffer: no second one in between.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(TReadError::CannotOpen, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
+    if (!file.isSequential() && file.size() > maxSize)
+        return tooLarge();
+    // Read in pieces so that a file growing while it is read, or a device
+    // without a size, still cannot exceed the limit. A file of known size is
+    // read in one piece one byte longer than it, which finds its end.
+    constexpr qint64 kPiece = 64 * 1024;
+    const qint64 known = file.isSequential() ? -1 : file.size();
+    QByteArray data;
+    for (;;) {
+        const qint64 room = maxSize + 1 - data.size();
+        if (room <= 0)
+            return tooLarge();
+        const qint64 old = data.size();
+        const qint64 piece = known >= old ? std::max<qint64>(known - old + 1, 1) : kPiece;
+        const qint64 want = std::min(piece, room);
+        data.resize(old + want);
+        const qint64 got = file.read(data.data() + old, want);
+        if (got < 0)
+            return fail(TReadError::ReadFailed, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+        data.resize(old + got);
+        if (got == 0)
+            break;
+    }
+    if (data.size() > maxSize)
+        return tooLarge();
+    result.data = std::move(data);
+    return result;
+}
+
+QString FileLogLine(const char* what, const QString& fileName, const char* outcome, const QString& reason)
+{
+    return QStringLiteral("%1 \"%2\" %3: %4")
+        .arg(QLatin1String(what), QDir::toNativeSeparators(fileName), QLatin1String(outcome), reason);
+}
 
 TScopedSaveFaults::TScopedSaveFaults(const TSaveFaults& faults)
 {

@@ -31,6 +31,11 @@ struct TReadResult {
 // The whole file as bytes, at most maxSize of them.
 TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize = kMaxInputFileSize);
 
+// The log line of a file that could not be read, saved or taken, in one form
+// for every kind: what "file" outcome: reason, e.g.
+// configuration file "/cfg/Golf.zc4" not read: cannot open ...
+QString FileLogLine(const char* what, const QString& fileName, const char* outcome, const QString& reason);
+
 // Replaces fileName with data. False (and the reason, with the system's
 // error text, in error when given) when the new file cannot be created,
 // written, flushed or renamed into place. A symbolic link is followed: the

@@ -266,6 +266,16 @@ QByteArray DescrambleBytes(QByteArrayView data, QByteArrayView key, TScrambledSo
     return out;
 }
 
+bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error)
+{
+    if (!IsValidFileKey(key)) {
+        if (error)
+            *error = QStringLiteral("the key is no scrambling key");
+        return false;
+    }
+    return SaveFileAtomically(fileName, ScrambleBytes(plain, key), error);
+}
+
 bool ScrambleFile(const QString& plainFileName, const QString& scrambledFileName, QByteArrayView key)
 {
     if (!IsValidFileKey(key))
@@ -273,7 +283,7 @@ bool ScrambleFile(const QString& plainFileName, const QString& scrambledFileName
     const TReadResult plain = ReadWholeFile(plainFileName);
     if (!plain.Ok())
         return false;
-    return SaveFileAtomically(scrambledFileName, ScrambleBytes(plain.data, key));
+    return SaveScrambled(scrambledFileName, plain.data, key);
 }
 
 bool DescrambleFile(const QString& scrambledFileName, const QString& plainFileName, QByteArrayView key)

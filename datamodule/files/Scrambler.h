@@ -62,6 +62,11 @@ qsizetype ScrambledBodyStart(QByteArrayView data, TScrambledSource source);
 QByteArray DescrambleBytes(QByteArrayView data, QByteArrayView key, TScrambledSource source,
                            bool* intact = nullptr);
 
+// Scrambles plain under key and replaces fileName with it
+// (SaveFileAtomically); false when the key is not valid or the file cannot be
+// saved (the previous file then stays as it was; error, when given, gets why).
+bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error = nullptr);
+
 // The files' forms. ScrambleFile writes the scrambled form of a plain file;
 // DescrambleFile writes the plain copy of a scrambled file, with the line
 // "DECRYPTED_MLTP_FILE" CR LF in front; DescrambleResource writes the plain

@@ -23,17 +23,6 @@ bool isEnd(char kind) { return kind == '7' || kind == '8' || kind == '9'; }
 // S1 ends with S9, S2 with S8, S3 with S7.
 char endKindOf(char dataKind) { return static_cast<char>('0' + 10 - (dataKind - '0')); }
 
-std::string hex(std::uint64_t v)
-{
-    char buf[20];
-    const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, 16);
-    (void)ec;
-    std::string out = "0x";
-    for (const char* c = buf; c != p; ++c)
-        out.push_back(*c >= 'a' && *c <= 'f' ? static_cast<char>(*c - 'a' + 'A') : *c);
-    return out;
-}
-
 std::string dec(std::uint64_t v)
 {
     char buf[24];
@@ -182,8 +171,9 @@ TImageVerdict CheckWholeImage(std::string_view text, const TApplicationRange& ra
 std::string DescribeImageVerdict(const TImageVerdict& v, const TApplicationRange& range)
 {
     const std::string where = "line " + dec(v.line) + " (record " + dec(v.record) + "): ";
-    const std::string data = v.bytes == 0 ? "data at " + hex(v.address)
-                                          : "data from " + hex(v.address) + " to " + hex(v.address + v.bytes - 1);
+    const std::string data = v.bytes == 0
+                                 ? "data at " + HexText(v.address)
+                                 : "data from " + HexText(v.address) + " to " + HexText(v.address + v.bytes - 1);
     switch (v.fault) {
     case TImageFault::None: return "the image is whole";
     case TImageFault::BadLineEnd: return "line " + dec(v.line) + " ends in a CR without LF";
@@ -195,7 +185,7 @@ std::string DescribeImageVerdict(const TImageVerdict& v, const TApplicationRange
         if (range.first > range.last)
             return where + data + ", but ECU type " + dec(static_cast<std::uint64_t>(range.ecuType)) +
                    " has no application range";
-        return where + data + " outside " + hex(range.first) + "-" + hex(range.last);
+        return where + data + " outside " + HexText(range.first) + "-" + HexText(range.last);
     case TImageFault::Overlap: return where + data + " on addresses that line " + dec(v.otherLine) + " already holds";
     case TImageFault::DataAfterCount: return where + "a data record after the count record";
     case TImageFault::SecondCountRecord: return where + "a second count record";
@@ -214,6 +204,17 @@ std::string DescribeImageVerdict(const TImageVerdict& v, const TApplicationRange
 std::string DescribeRecordError(std::size_t line, TSRecordError error)
 {
     return "line " + dec(line) + ": the record " + recordErrorText(error);
+}
+
+std::string HexText(std::uint64_t v)
+{
+    char buf[20];
+    const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, 16);
+    (void)ec;
+    std::string out = "0x";
+    for (const char* c = buf; c != p; ++c)
+        out.push_back(*c >= 'a' && *c <= 'f' ? static_cast<char>(*c - 'a' + 'A') : *c);
+    return out;
 }
 
 } // namespace qz::firmware

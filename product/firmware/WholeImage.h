@@ -84,4 +84,8 @@ std::string DescribeImageVerdict(const TImageVerdict& verdict, const TApplicatio
 // log, e.g. "line 7: the record has a wrong checksum".
 std::string DescribeRecordError(std::size_t line, TSRecordError error);
 
+// A number as the log words addresses and identities: "0x" and upper-case
+// hexadecimal digits, e.g. "0x3F00".
+std::string HexText(std::uint64_t v);
+
 } // namespace qz::firmware

@@ -42,6 +42,11 @@ QString FileNameToOpen(const QString& folder, const QString& name, const QString
     return HasConfigExtension(name, extension) ? name : name + QLatin1Char('.') + extension;
 }
 
+QString ChosenFileName(const QString& given, const QString& shown, int limit)
+{
+    return !shown.isEmpty() && shown == given.left(limit) ? given : shown;
+}
+
 QString PathToSave(const QString& folder, const QString& name, const QString& extension)
 {
     const QString file = HasConfigExtension(name, extension) ? name : name + QLatin1Char('.') + extension;

@@ -25,6 +25,12 @@ bool HasConfigExtension(const QString& name, const QString& extension);
 // with "." + extension added unless it already ends with it.
 QString FileNameToOpen(const QString& folder, const QString& name, const QString& extension);
 
+// The name the user chose in a name editor that holds at most limit
+// characters, fewer than a file's name may have: the whole name the editor
+// was last given while it shows that name's first limit characters
+// unchanged, else what it shows.
+QString ChosenFileName(const QString& given, const QString& shown, int limit);
+
 // The extension of the end-of-line hex script the dialog exports.
 inline constexpr const char* kScriptExtension = "ehcf";
 

@@ -243,14 +243,9 @@ void TFormFile::showName(const QString& name)
 {
     EditName->setText(name);
     shownName_ = name;
-    shownText_ = EditName->text();
 }
 
-QString TFormFile::chosenName() const
-{
-    const QString shown = EditName->text();
-    return !shown.isEmpty() && shown == shownText_ ? shownName_ : shown;
-}
+QString TFormFile::chosenName() const { return ChosenFileName(shownName_, EditName->text(), EditName->maxLength()); }
 
 void TFormFile::ComboMarcaChange()
 {

@@ -91,8 +91,9 @@ private:
     // The name editor shows a file's whole name; the 28 characters it holds
     // apply to what the user types.
     void showName(const QString& name);
-    // The name the user chose: the whole name of the row or file the editor
-    // was last given, as long as it shows it unchanged, else what is typed.
+    // The name the user chose (ChosenFileName): the whole name of the row or
+    // file the editor was last given, as long as it shows it unchanged, else
+    // what is typed.
     QString chosenName() const;
     // The first row selected (open mode); the name emptied when none is.
     void selectFirstFile();
@@ -109,6 +110,5 @@ private:
     QString fuelFolder_;
     QString currentFolder_;
     QString extension_;
-    QString shownName_; // the whole name given to the editor
-    QString shownText_; // what the editor showed of it
+    QString shownName_; // the whole name last given to the editor
 };

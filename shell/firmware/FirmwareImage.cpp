@@ -2,10 +2,10 @@
 
 #include "complib/EcuProtocol.h"
 #include "datamodule/files/EncryptedContainer.h"
+#include "datamodule/files/SaveFile.h"
 #include "product/constants/BuildConstants.h"
 #include "product/firmware/FirmwareMeta.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -66,28 +66,22 @@ QString FirmwareExtensionOf(const QString& fileName)
 
 bool FirmwareFileMatchesEcu(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra)
 {
-    if (!IsAcceptedModelByte(ModelByteOf(bootId)))
-        return false;
-    const std::optional<int> type = EcuTypeFromBoot(bootId, bootExtra);
-    if (!type || !IsProgrammableEcuType(*type))
-        return false;
-    return extension == u'.' + QString::fromLatin1(FirmwareFileExtension(static_cast<unsigned>(*type)));
+    return DescribeExtensionMismatch(extension, bootId, bootExtra).empty();
 }
 
 std::string DescribeExtensionMismatch(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra)
 {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, bootId, 16).ptr;
-    std::string boot = "boot id 0x";
-    for (const char* c = digits; c != end; ++c)
-        boot.push_back(*c >= 'a' && *c <= 'f' ? static_cast<char>(*c - 'a' + 'A') : *c);
+    const std::string boot = "boot id " + HexText(bootId);
     if (!IsAcceptedModelByte(ModelByteOf(bootId)))
         return boot + ": model byte " + std::to_string(ModelByteOf(bootId)) + " takes no firmware of this program";
     const std::optional<int> type = EcuTypeFromBoot(bootId, bootExtra);
     if (!type || !IsProgrammableEcuType(*type))
         return boot + ": no ECU type this program programs";
+    const char* fitting = FirmwareFileExtension(static_cast<unsigned>(*type));
+    if (extension == u'.' + QString::fromLatin1(fitting))
+        return {};
     return "the extension \"" + extension.toStdString() + "\" does not fit ECU type " + std::to_string(*type) + " (" +
-           boot + "), whose files end in \"." + FirmwareFileExtension(static_cast<unsigned>(*type)) + "\"";
+           boot + "), whose files end in \"." + fitting + "\"";
 }
 
 const char* TFirmwareLoad::Code() const
@@ -269,8 +263,7 @@ QString ImageCheckErrorCode(int result)
 
 QString FirmwareRefusalLogLine(const QString& fileName, const std::string& reason)
 {
-    return QStringLiteral("firmware file \"%1\" refused: %2")
-        .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(reason));
+    return files::FileLogLine("firmware file", fileName, "refused", QString::fromStdString(reason));
 }
 
 QString WithErrorCode(const QString& body, const QString& code)

@@ -42,7 +42,8 @@ QString FirmwareExtensionOf(const QString& fileName);
 // boot identity's type, letter case included, and the model byte and the type
 // are accepted ones.
 bool FirmwareFileMatchesEcu(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra);
-// Why a file of that extension does not fit the boot identity, for the log.
+// Why a file of that extension does not fit the boot identity, for the log;
+// empty when it fits (the one rule of FirmwareFileMatchesEcu).
 std::string DescribeExtensionMismatch(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra);
 
 // --- The firmware file -----------------------------------------------------------

@@ -378,8 +378,6 @@ void TStreamDati::TransferWalk::TakeEcuVersion() const
 void TStreamDati::TransferWalk::SaveClosing() const
 {
     const char* section = "Sez0000";
-    SetText(s.VersioneProgramma, kProgramDefault);
-    SetText(s.VersioneWindows, kWindowsDefault);
     char16_t version[20] = {};
     std::copy_n(u"xx.xx.xx.xxxx", 14, version);
     qz::GetExeFileVersion(version);

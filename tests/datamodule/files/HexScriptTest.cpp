@@ -128,10 +128,14 @@ TEST(HexScript, SavedScriptIsScrambledByteForByte)
     // Only the script is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"out.ehcf"});
 
-    // A script that cannot be saved says so and leaves the old file.
-    EXPECT_FALSE(s.Save(dir.filePath("none/out.ehcf")));
-    EXPECT_FALSE(s.Save(dir.path()));
-    EXPECT_FALSE(s.Save(name, ""));
+    // A script that cannot be saved says so, and why, and leaves the old file.
+    QString why;
+    EXPECT_FALSE(s.Save(dir.filePath("none/out.ehcf"), HexScriptKey(), &why));
+    EXPECT_TRUE(why.endsWith(": No such file or directory")) << why.toStdString();
+    EXPECT_FALSE(s.Save(dir.path(), HexScriptKey(), &why));
+    EXPECT_EQ(why, "cannot replace " + dir.path() + ": Is a directory");
+    EXPECT_FALSE(s.Save(name, "", &why));
+    EXPECT_EQ(why, "the key is no scrambling key");
     EXPECT_EQ(testutil::readFile(name), file);
 }
 

@@ -66,6 +66,30 @@ TEST(FileRules, OpenNameIsTheTypedOneWhenItIsAFileElseGetsTheExtension)
             << c.typed;
 }
 
+// The name editor holds 28 characters; a file's whole name is chosen while
+// the editor shows its start unchanged.
+TEST(FileRules, ChosenNameIsTheWholeGivenNameUntilTheUserChangesIt)
+{
+    const QString longName = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789.zc4");
+    const struct {
+        const char* name;
+        QString given;
+        QString shown;
+        QString chosen;
+    } cases[] = {
+        {"a long name shown cut", longName, longName.left(28), longName},
+        {"a long name edited", longName, longName.left(27) + u'X', longName.left(27) + u'X'},
+        {"a long name shortened", longName, longName.left(20), longName.left(20)},
+        {"a short name shown whole", QStringLiteral("Punto.zc4"), QStringLiteral("Punto.zc4"),
+         QStringLiteral("Punto.zc4")},
+        {"a short name edited", QStringLiteral("Punto.zc4"), QStringLiteral("Punto"), QStringLiteral("Punto")},
+        {"nothing given", {}, QStringLiteral("Golf"), QStringLiteral("Golf")},
+        {"the editor emptied", longName, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChosenFileName(c.given, c.shown, 28), c.chosen) << c.name;
+}
+
 TEST(FileRules, FoldersOfFuelAndMake)
 {
     EXPECT_EQ(ConfigFuelFolder(QStringLiteral("/w"), false), QStringLiteral("/w/ConfigLPG"));

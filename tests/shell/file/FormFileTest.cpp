@@ -75,17 +75,22 @@ protected:
         ASSERT_EQ(d->result(), TFormFile::mrOk);
     }
 
-    // The plain text of the connected ECU's configuration as the dialog saves
-    // it; the file is removed again.
-    QByteArray savedPlainText()
+    // The file of the connected ECU's configuration as the dialog saves it;
+    // the file is removed again.
+    QByteArray savedFile()
     {
         r.connectEcu();
         EXPECT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));
         save(QStringLiteral("Punto"));
-        const QByteArray plain = qz::files::DescrambleBytes(contents(lpg(QStringLiteral("Punto.zc4"))),
-                                                            r.dm().FileKey(), qz::files::TScrambledSource::File);
+        const QByteArray saved = contents(lpg(QStringLiteral("Punto.zc4")));
         QFile::remove(lpg(QStringLiteral("Punto.zc4")));
-        return plain;
+        return saved;
+    }
+
+    // Its plain text.
+    QByteArray savedPlainText()
+    {
+        return qz::files::DescrambleBytes(savedFile(), r.dm().FileKey(), qz::files::TScrambledSource::File);
     }
 
     // Element index of an item in the simulated ECU; -1 when there is none.
@@ -302,11 +307,7 @@ TEST_F(FormFileTest, OpenTakesAListedOrTypedFileByItsRealName)
 // editor apply to what the user types for a save.
 TEST_F(FormFileTest, LongNamesOpenByTheirWholeName)
 {
-    r.connectEcu();
-    ASSERT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));
-    save(QStringLiteral("Punto"));
-    const QByteArray saved = contents(lpg(QStringLiteral("Punto.zc4")));
-    QFile::remove(lpg(QStringLiteral("Punto.zc4")));
+    const QByteArray saved = savedFile();
     for (const int length : {28, 29, 60, 120}) {
         SCOPED_TRACE(length);
         QString name;
