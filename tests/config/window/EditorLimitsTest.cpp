@@ -3,16 +3,20 @@
 // the nearest limit marked, its tool tip naming the value held with its unit;
 // Enter writes what it shows and the mark goes; a value inside the limits
 // shows unmarked and an untouched Enter writes nothing; a read-only editor
-// shows the value as it is, whatever its limits.
+// shows the value as it is, whatever its limits. Every numeric row of every
+// page is tried on some simulated ECU.
 #include "config/window/FormConfig.h"
 #include "config/window/FormConfigParts.h"
 #include "tests/support/rig/DataModuleRig.h"
 
 #include "complib/editors/EditorLimits.h"
+#include "complib/editors/KeyComboBox.h"
 #include "complib/editors/NumericEdit.h"
 #include "complib/numbers/NumberText.h"
+#include "config/rules/EngineSensorRules.h"
 #include "config/rules/SensorRules.h"
 #include "config/rules/SwitchRules.h"
+#include "config/window/pages/PageCommutazione.h"
 #include "datamodule/core/ItemCatalogue.h"
 #include "datamodule/core/ItemCodes.h"
 #include "datamodule/core/ParameterTable.h"
@@ -99,10 +103,27 @@ Source split(std::int32_t lowCode, std::int32_t highCode)
 }
 
 // The editors that a page loads through an accessor of its own; the others
-// load by their code (kLoadByCode).
-std::optional<Source> sourceOf(const TFormConfig::Binding& row)
+// load by their code (kLoadByCode). sim holds the ECU as the page shows it
+// (for a value shown from several items).
+std::optional<Source> sourceOf(const TFormConfig::Binding& row, const protovyx::Simulator& sim)
 {
     using namespace cfgrules;
+    // The engine sensor's pull-up, high byte in element 0, low in 1.
+    if (std::string_view(row.name) == "EditRPullUp")
+        return Source{
+            kWord,
+            [](std::int32_t r) {
+                return std::vector<Cell>{{0x8a, 0, r / 256}, {0x8a, 1, r % 256}};
+            },
+            kRaw,
+            [](const protovyx::Simulator& s) { return dm::VehiclePullUpOhm(peek(s, 0x8a, 0), peek(s, 0x8a, 1)); }};
+    // The engine sensor's highest temperature, through its lowest one.
+    if (std::string_view(row.name) == "EditTMax") {
+        const int points = peek(sim, 0x8a, 4), step = peek(sim, 0x8a, 2);
+        return element(0x8a, 3, kSignedByte, [=](std::int32_t r, std::int32_t) {
+            return static_cast<double>(HighestTemperature(points, step, r));
+        });
+    }
     static const std::map<std::string, std::function<Source()>> own = {
         {"EditTempGasBassa",
          [] {
@@ -165,6 +186,23 @@ bool isWrite(const CallRecord& c)
            c.op == Op::WriteRow;
 }
 
+// The ECU as it starts, and set up so that the pages show the editors they
+// show only for some settings: a view's settings are made through the data
+// module's own setters on an ECU of the profile, and the items they changed
+// start the ECU of every case of that view. A view may also act on a page
+// once shown, as the user would, or make current the pages that have a tab
+// on no ECU (their editors keep their bindings).
+struct View {
+    const char* name;
+    const char* profile = ""; // keys added to the profile
+    std::function<void(TStreamDati&)> prepare = {};
+    int page = -1;
+    std::function<void(TFormConfig&)> onPage = {};
+    bool untabbedPages = false;
+};
+
+bool untabbed(int page) { return page == cfgwin::PageSequenza || page == cfgwin::PageTest; }
+
 // A configuration window over a simulated ECU, its image read as a connect
 // leaves it, shown with the live tick stopped.
 struct Window {
@@ -190,13 +228,15 @@ struct Window {
         }
         w.reset();
     }
-    // The editor of a row on its page, shown (null when the page does not
-    // show it).
-    TNumericEdit* show(int page, const char* name)
+    // The editor of a row on its page, shown as the view shows it (null
+    // when the page does not show it).
+    TNumericEdit* show(int page, const char* name, const View& view)
     {
-        if (!w->PageTabVisible(page))
+        if (!w->PageTabVisible(page) && !(view.untabbedPages && untabbed(page)))
             return nullptr;
         w->SetActivePage(page, true);
+        if (view.onPage && view.page == page)
+            view.onPage(*w);
         auto* e = qobject_cast<TNumericEdit*>(w->Control(QString::fromLatin1(name)));
         return e && e->isVisibleTo(w->Page(page)) && e->isEnabled() ? e : nullptr;
     }
@@ -311,34 +351,42 @@ void checkCase(Window& ecu, TNumericEdit* e, const Shown& s, Side side, std::int
     EXPECT_EQ(e->text(), complib::FormatGeneral(limit));
 }
 
-// The ECU as it starts, and set up so that the pages show the editors they
-// show only for some settings: a view's settings are made through the data
-// module's own setters on an ECU of the profile, and the items they changed
-// start the ECU of every case of that view.
-struct View {
-    const char* name;
-    const char* profile; // keys added to the profile
-    std::function<void(TStreamDati&)> prepare;
+const View kViews[] = {
+    {.name = "as it starts"},
+    {.name = "petrol at idle, a petrol contribution at high rpm",
+     .prepare =
+         [](TStreamDati& d) {
+             cfgrules::ApplyIdleChoice(d, cfgrules::IdleReturn);
+             cfgrules::ApplyHighRpmChoice(d, cfgrules::HighRpmContribution, true);
+         }},
+    {.name = "two banks", .profile = ";banks=2"},
+    {.name = "a level sender of its own thresholds",
+     .prepare = [](TStreamDati& d) { cfgrules::CommitLevelSensor(d, d.GetFlag(cfgrules::kFuelOption) != 0, 3); }},
+    {.name = "auto-calibration on", .prepare = [](TStreamDati& d) { d.SetTOpenLoop(0, 15); }},
+    {.name = "an external MAP sensor read differentially",
+     .prepare =
+         [](TStreamDati& d) {
+             d.SetFlag(cfgrules::kInternalMapOption, false);
+             d.SetFlag(cfgrules::kDifferentialOption, true);
+         }},
+    {.name = "the vehicle's engine sensor", .prepare = [](TStreamDati& d) { d.SetFlag(10, true); }},
+    {.name = "gas only", .prepare = [](TStreamDati& d) { d.SetFlag(0, true); }},
+    // The gas temperature of the switch-over shows once a mode is committed.
+    {.name = "a switch-over mode committed",
+     .page = cfgwin::PageCommutazione,
+     .onPage =
+         [](TFormConfig& w) {
+             auto& page = w.Page<TPageCommutazione>();
+             page.ComboCambio->setCurrentIndex(page.ComboCambio->currentIndex() == 0 ? 1 : 0);
+             page.ComboCambioKeyPress(QChar(13));
+         }},
+    {.name = "the pages without a tab made current", .untabbedPages = true},
 };
 
-const View kViews[] = {
-    {"as it starts", "", {}},
-    {"petrol at idle, a petrol contribution at high rpm", "",
-     [](TStreamDati& d) {
-         cfgrules::ApplyIdleChoice(d, cfgrules::IdleReturn);
-         cfgrules::ApplyHighRpmChoice(d, cfgrules::HighRpmContribution, true);
-     }},
-    {"two banks", ";banks=2", {}},
-    {"a level sender of its own thresholds", "",
-     [](TStreamDati& d) { cfgrules::CommitLevelSensor(d, d.GetFlag(cfgrules::kFuelOption) != 0, 3); }},
-    {"auto-calibration on", "", [](TStreamDati& d) { d.SetTOpenLoop(0, 15); }},
-    {"an external MAP sensor read differentially", "",
-     [](TStreamDati& d) {
-         d.SetFlag(cfgrules::kInternalMapOption, false);
-         d.SetFlag(cfgrules::kDifferentialOption, true);
-     }},
-    {"the vehicle's engine sensor", "", [](TStreamDati& d) { d.SetFlag(10, true); }},
-    {"gas only", "", [](TStreamDati& d) { d.SetFlag(0, true); }},
+// The rows no simulated ECU can show, with the reason.
+const std::map<std::string, const char*> kNeverShown = {
+    {"EditTipoIniettore", "a hidden holder of the connected injector type's name, placed on no page"},
+    {"EditCodeIniettore", "a hidden holder of the connected injector type's code, placed on no page"},
 };
 
 // The ECU's memory, item by item.
@@ -380,16 +428,20 @@ std::string viewProfile(const std::string& profile, const View& view)
     return keyed + setKeys(changed);
 }
 
-class EditorLimits : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(EditorLimits, AValueOutsideAnEditorsLimitsIsMarkedNamedAndWrittenOnEnter)
-{
-    std::set<std::string> seen;
+// The rows an ECU's views tried, and what they found.
+struct Tried {
+    std::set<std::string> rows;
     std::vector<std::string> withCase, readOnlyRows, withoutSource, hiddenByValue;
     int outside = 0, readOnly = 0;
+};
+
+// Tries every numeric row the views of an ECU show, each once.
+void tryRows(const std::string& ecu, Tried& t)
+{
+    std::set<std::string> seen;
     for (const View& view : kViews) {
         SCOPED_TRACE(view.name);
-        const std::string profile = viewProfile(GetParam(), view);
+        const std::string profile = viewProfile(ecu, view);
         std::vector<Shown> shown;
         std::int32_t timeBase = 0;
         {
@@ -400,13 +452,13 @@ TEST_P(EditorLimits, AValueOutsideAnEditorsLimitsIsMarkedNamedAndWrittenOnEnter)
                 for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
                     if (!std::holds_alternative<TFormConfig::Binding::EditMember>(row.member) || seen.count(row.name))
                         continue;
-                    TNumericEdit* e = survey.show(p, row.name);
+                    TNumericEdit* e = survey.show(p, row.name, view);
                     if (!e)
                         continue;
                     seen.insert(row.name);
-                    const std::optional<Source> source = sourceOf(row);
+                    const std::optional<Source> source = sourceOf(row, survey.r.sim());
                     if (!source) {
-                        withoutSource.push_back(row.name);
+                        t.withoutSource.push_back(row.name);
                         continue;
                     }
                     Shown s{p, &row, e->Limits(), *source, {}};
@@ -422,6 +474,7 @@ TEST_P(EditorLimits, AValueOutsideAnEditorsLimitsIsMarkedNamedAndWrittenOnEnter)
         }
 
         for (const Shown& s : shown) {
+            t.rows.insert(s.row->name);
             bool anyOutside = false;
             std::string sides;
             for (Side side : {Side::Below, Side::Above, Side::Inside}) {
@@ -434,70 +487,91 @@ TEST_P(EditorLimits, AValueOutsideAnEditorsLimitsIsMarkedNamedAndWrittenOnEnter)
                     items[c.item][static_cast<std::size_t>(c.element)] = c.raw;
                 Window ecu(profile + setKeys(items));
                 ASSERT_TRUE(ecu.ok);
-                TNumericEdit* e = ecu.show(s.page, s.row->name);
+                TNumericEdit* e = ecu.show(s.page, s.row->name, view);
                 if (!e) {
                     // The value itself hides it (the auto-calibration limit
                     // below its range: the calibration off; the return time
                     // 255: off).
-                    hiddenByValue.push_back(std::string(s.row->name) + " " + nameOf(side));
+                    t.hiddenByValue.push_back(std::string(s.row->name) + " " + nameOf(side));
                     continue;
                 }
                 checkCase(ecu, e, s, side, *r, timeBase);
-                if (HasFatalFailure())
+                if (::testing::Test::HasFatalFailure())
                     return;
                 if (e->Limits().readOnly) {
-                    ++readOnly;
+                    ++t.readOnly;
                 } else if (side != Side::Inside) {
                     anyOutside = true;
-                    ++outside;
+                    ++t.outside;
                     sides += sides.empty() ? nameOf(side) : std::string(",") + nameOf(side);
                 }
             }
             if (anyOutside)
-                withCase.push_back(std::string(s.row->name) + "(" + sides + ")");
+                t.withCase.push_back(std::string(s.row->name) + "(" + sides + ")");
             if (s.limits.readOnly)
-                readOnlyRows.push_back(s.row->name);
+                t.readOnlyRows.push_back(s.row->name);
         }
     }
-
-    std::vector<std::string> notShown;
-    int rows = 0;
-    for (int p = 0; p < cfgwin::kPageCount; ++p)
-        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p))
-            if (std::holds_alternative<TFormConfig::Binding::EditMember>(row.member) && ++rows && !seen.count(row.name))
-                notShown.push_back(row.name);
-    std::ostringstream summary;
-    summary << GetParam() << ": " << rows << " editor rows, " << seen.size() << " shown; " << withCase.size()
-            << " with a value outside their limits (" << outside << " cases):";
-    for (const auto& n : withCase)
-        summary << ' ' << n;
-    summary << "; read-only (" << readOnly << " cases):";
-    for (const auto& n : readOnlyRows)
-        summary << ' ' << n;
-    summary << "; hidden by their own value:";
-    for (const auto& n : hiddenByValue)
-        summary << ' ' << n;
-    summary << "; shown without a source:";
-    for (const auto& n : withoutSource)
-        summary << ' ' << n;
-    summary << "; never shown:";
-    for (const auto& n : notShown)
-        summary << ' ' << n;
-    std::printf("%s\n", summary.str().c_str());
-    RecordProperty("summary", summary.str());
-    // The views reach the editors the pages show only for some settings:
-    // every ECU tried has at least twenty that can hold a value outside
-    // their limits.
-    EXPECT_GE(withCase.size(), 20u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ecus, EditorLimits, ::testing::Values("type=30", "type=55", "type=79"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+std::vector<std::string> editorRows()
+{
+    std::vector<std::string> rows;
+    for (int p = 0; p < cfgwin::kPageCount; ++p)
+        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p))
+            if (std::holds_alternative<TFormConfig::Binding::EditMember>(row.member))
+                rows.push_back(row.name);
+    return rows;
+}
+
+TEST(EditorLimits, AValueOutsideAnEditorsLimitsIsMarkedNamedAndWrittenOnEnter)
+{
+    const std::vector<std::string> rows = editorRows();
+    std::set<std::string> triedOnAny;
+    for (const char* ecu : {"type=30", "type=55", "type=79"}) {
+        SCOPED_TRACE(ecu);
+        Tried t;
+        tryRows(ecu, t);
+        if (HasFatalFailure())
+            return;
+        triedOnAny.insert(t.rows.begin(), t.rows.end());
+
+        std::ostringstream summary;
+        summary << ecu << ": " << rows.size() << " editor rows, " << t.rows.size() << " tried; " << t.withCase.size()
+                << " with a value outside their limits (" << t.outside << " cases):";
+        for (const auto& n : t.withCase)
+            summary << ' ' << n;
+        summary << "; read-only (" << t.readOnly << " cases):";
+        for (const auto& n : t.readOnlyRows)
+            summary << ' ' << n;
+        summary << "; hidden by their own value:";
+        for (const auto& n : t.hiddenByValue)
+            summary << ' ' << n;
+        summary << "; shown without a source:";
+        for (const auto& n : t.withoutSource)
+            summary << ' ' << n;
+        summary << "; not tried:";
+        for (const auto& n : rows)
+            if (!t.rows.count(n))
+                summary << ' ' << n;
+        std::printf("%s\n", summary.str().c_str());
+        RecordProperty(std::string("summary ") + ecu, summary.str());
+        // The views reach the editors the pages show only for some settings:
+        // every ECU tried has at least twenty that can hold a value outside
+        // their limits.
+        EXPECT_GE(t.withCase.size(), 20u);
+        // Every editor a page shows has a place its value comes from.
+        EXPECT_TRUE(t.withoutSource.empty()) << t.withoutSource.front();
+    }
+
+    // Every numeric row is tried on some ECU, but those none can show.
+    for (const std::string& row : rows) {
+        if (const auto never = kNeverShown.find(row); never != kNeverShown.end())
+            EXPECT_FALSE(triedOnAny.count(row))
+                << row << " is shown now, not " << never->second << ": take it off the list of rows never shown";
+        else
+            EXPECT_TRUE(triedOnAny.count(row)) << row << " is tried on no ECU";
+    }
+}
 
 } // namespace
