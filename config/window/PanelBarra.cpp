@@ -268,7 +268,7 @@ void TPanelBarra::LabelDiagnosiClick()
 void TPanelBarra::ImageCommutatoreClick()
 {
     ImageCommutatore->setEnabled(false);
-    cfgrules::SwitchFuelFromPc(form_.DataModule(), LiveStatusFlags);
+    cfgrules::SwitchFuelFromPc(form_.DataModule(), LiveValues.StatusFlags);
     ImageCommutatore->setEnabled(true);
 }
 
@@ -282,10 +282,6 @@ dm::TReadingsTurn TPanelBarra::ShowReadings()
     // arrived.
     const dm::TReadingsTurn turn = LiveTick.Read(form_.DataModule(), &form_, form_.TimerDati, LiveValues);
     const bool newFrame = dm::BroughtFrame(turn);
-    if (newFrame) {
-        LiveRpm = LiveValues.Rpm;
-        LiveStatusFlags = LiveValues.StatusFlags;
-    }
     // Without a frame the readings show as missing once, until one comes.
     if (newFrame || turn == dm::TReadingsTurn::WentStale)
         showLiveBar();

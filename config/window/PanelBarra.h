@@ -107,11 +107,9 @@ public:
     // The live tick's read: the timer started again right after it; whether
     // the readings are current.
     wkit::LiveTick LiveTick{wkit::TimerRestart::AfterRead, wkit::SecondBank::WhenCarried};
-    // The last frame's values and what the trackers found.
+    // The last frame's values (kept while no frame comes: the sequence
+    // conditions and the fuel switch read them) and what the trackers found.
     dm::TLiveValues LiveValues;
-    // The live values the sequence conditions read (the last frame's).
-    std::uint32_t LiveRpm = 0;
-    int LiveStatusFlags = 0;
     cfglive::BarState LiveBarState;
     cfglive::MapKTracker MapKTracking;
     cfglive::MapTracker EmissionTracking;

@@ -169,8 +169,8 @@ void TPageTaratura::placeSequenceCombo(int column)
 
 bool TPageTaratura::CheckSequenceConditions()
 {
-    return cfgrules::CheckSequenceConditions(dm(), static_cast<int>(Form().PanelBarra->LiveRpm),
-                                             static_cast<std::uint8_t>(Form().PanelBarra->LiveStatusFlags));
+    return cfgrules::CheckSequenceConditions(dm(), static_cast<int>(Form().PanelBarra->LiveValues.Rpm),
+                                             static_cast<std::uint8_t>(Form().PanelBarra->LiveValues.StatusFlags));
 }
 
 void TPageTaratura::SequenceBoxClicked(QCheckBox* box, bool taraturaBox)
@@ -179,9 +179,10 @@ void TPageTaratura::SequenceBoxClicked(QCheckBox* box, bool taraturaBox)
     bool on = box->isChecked();
     if (!LoadingControls) {
         plat::SetScreenCursor(plat::ScreenCursor::Hourglass);
-        const auto outcome = cfgrules::SetSequenceAdvance(dm(), on, static_cast<int>(form.PanelBarra->LiveRpm),
-                                                          static_cast<std::uint8_t>(form.PanelBarra->LiveStatusFlags),
-                                                          [&form] { form.Page<TPageCommutazione>().ChooseGas(); });
+        const auto outcome =
+            cfgrules::SetSequenceAdvance(dm(), on, static_cast<int>(form.PanelBarra->LiveValues.Rpm),
+                                         static_cast<std::uint8_t>(form.PanelBarra->LiveValues.StatusFlags),
+                                         [&form] { form.Page<TPageCommutazione>().ChooseGas(); });
         plat::SetScreenCursor(plat::ScreenCursor::Default);
         if (outcome == cfgrules::SequenceOutcome::Cleared || outcome == cfgrules::SequenceOutcome::NotStored) {
             on = dm().GetModificaSequenza() != 0;

@@ -104,8 +104,8 @@ TEST_F(LiveTickTest, OneFrameOnTheLiveBar)
     EXPECT_TRUE(w->TimerDati->isActive()); // started again after the read
     const dm::TLiveValues v = lastFrame();
     ASSERT_GT(v.Rpm, 0u);
-    EXPECT_EQ(w->PanelBarra->LiveRpm, v.Rpm);
-    EXPECT_EQ(w->PanelBarra->LiveStatusFlags, v.StatusFlags);
+    EXPECT_EQ(w->PanelBarra->LiveValues.Rpm, v.Rpm);
+    EXPECT_EQ(w->PanelBarra->LiveValues.StatusFlags, v.StatusFlags);
     EXPECT_EQ(w->PanelBarra->LabGiri->text(), QString::number(v.Rpm));
     EXPECT_EQ(w->PanelBarra->LabApMotBenz->text(), cfglive::BarTimeText(v.PetrolTime1, QLatin1Char('.')));
     EXPECT_EQ(w->PanelBarra->LabPressioneColl->text(), QString::number(v.MapPressure * 0.01, 'f', 2));
@@ -263,7 +263,7 @@ TEST_F(LiveTickTest, WhileNoFrameComesTheBarShowsNothingAsCurrent)
     DrawGridK* grid = w->Page<TPageMappa>().DrawGridK;
     ASSERT_NE(grid->OperatingPointX, 0);
     ASSERT_TRUE(w->PanelBarra->LabelBenzina->isVisibleTo(w->PanelBarra));
-    const std::uint32_t rpm = w->PanelBarra->LiveRpm;
+    const std::uint32_t rpm = w->PanelBarra->LiveValues.Rpm;
     const auto readings = [this] {
         return std::vector<QLabel*>{
             w->PanelBarra->LabGiri,    w->PanelBarra->LabApMot,      w->PanelBarra->LabApMotBenz,
@@ -287,7 +287,7 @@ TEST_F(LiveTickTest, WhileNoFrameComesTheBarShowsNothingAsCurrent)
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_FALSE(w->PanelBarra->StatusLamps.Level(i)->isVisibleTo(w->PanelBarra)) << i;
     EXPECT_EQ(grid->OperatingPointX, 0) << "the operating point left the map";
-    EXPECT_EQ(w->PanelBarra->LiveRpm, rpm) << "the last frame's values stay for the switch";
+    EXPECT_EQ(w->PanelBarra->LiveValues.Rpm, rpm) << "the last frame's values stay for the switch";
     EXPECT_TRUE(w->TimerDati->isActive());
 
     r.sim().ClearFaults();

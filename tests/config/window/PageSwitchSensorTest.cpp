@@ -344,7 +344,7 @@ TEST_F(PageSwitchSensorTest, ModeCommitShowsTheGroupsOfTheMode)
 TEST_F(PageSwitchSensorTest, SwitchButtonOnTheLiveBarAsksForTheOtherFuel)
 {
     ASSERT_EQ(w->PanelBarra->ImageCommutatore->parentWidget(), w->PanelBarra);
-    w->PanelBarra->LiveStatusFlags = 0x90; // key on, on gas
+    w->PanelBarra->LiveValues.StatusFlags = 0x90; // key on, on gas
     clear();
     emit w->PanelBarra->ImageCommutatore->clicked();
     const auto options = writes(Op::WriteItem, kOptionWords);
