@@ -200,9 +200,11 @@ void TPageTemp::showSensorParameters()
 
 std::optional<int> TPageTemp::liveSensorCount() const
 {
-    if (!Form().PanelBarra->LiveTick.Current())
+    // The last frame's count, none while no frame comes.
+    const TPanelBarra& bar = *Form().PanelBarra;
+    if (!bar.LiveTick.Current())
         return std::nullopt;
-    return dm().DecodedLiveBlock().ReducerTemp;
+    return bar.LiveValues.ReducerTempRaw;
 }
 
 // ---------------------------------------------------------------------------
