@@ -353,7 +353,8 @@ void TPanelBarra::showLiveBar()
     // The other readings turn grey only while no frame comes.
     const std::uint32_t fill = t.allGrey ? kNotThereFill : kValueFill;
     if (LabGiri->palette().color(QPalette::Window) != plat::FromTColor(fill))
-        for (QLabel* l : {LabGiri, LabApMot, LabApMotBenz, LabApMot2, LabApMot2Benz, LabPressione, LabTemp})
+        for (QLabel* l :
+             {LabGiri, LabApMot, LabApMotBenz, LabApMot2, LabApMot2Benz, LabPressione, LabTemp, LabAdattaGas})
             setFill(l, fill);
 }
 

@@ -269,7 +269,7 @@ TEST_F(LiveTickTest, WhileNoFrameComesTheBarShowsNothingAsCurrent)
             w->PanelBarra->LabGiri,    w->PanelBarra->LabApMot,      w->PanelBarra->LabApMotBenz,
             w->PanelBarra->LabApMot2,  w->PanelBarra->LabApMot2Benz, w->PanelBarra->LabLambda,
             w->PanelBarra->LabLambda2, w->PanelBarra->LabPressione,  w->PanelBarra->LabPressioneColl,
-            w->PanelBarra->LabTemp,    w->PanelBarra->LabTempMot};
+            w->PanelBarra->LabTemp,    w->PanelBarra->LabTempMot,    w->PanelBarra->LabAdattaGas};
     };
     const QColor grey = plat::FromTColor(cfglive::kGrey);
 
@@ -295,6 +295,7 @@ TEST_F(LiveTickTest, WhileNoFrameComesTheBarShowsNothingAsCurrent)
     EXPECT_TRUE(w->PanelBarra->LiveTick.Current());
     EXPECT_EQ(w->PanelBarra->LabGiri->text(), QString::number(lastFrame().Rpm));
     EXPECT_EQ(w->PanelBarra->LabGiri->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(w->PanelBarra->LabAdattaGas->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_TRUE(w->PanelBarra->LabelBenzina->isVisibleTo(w->PanelBarra));
     EXPECT_EQ(w->PanelBarra->LabelBenzina->text(), rig::text(175));
     EXPECT_NE(grid->OperatingPointX, 0) << "placed again by the first frame";
