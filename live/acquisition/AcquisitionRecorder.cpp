@@ -244,8 +244,7 @@ TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::fu
         if (r.Ok())
             return TAcqSaveOutcome::Saved;
         plat::CurrentServices().log->write(
-            QStringLiteral("acquisition \"%1\" not saved: %2")
-                .arg(QDir::toNativeSeparators(name), r.Detail.isEmpty() ? errorName(r.Error) : r.Detail));
+            files::FileLogLine("acquisition", name, "not saved", r.Detail.isEmpty() ? errorName(r.Error) : r.Detail));
         showError(r);
         if (r.Error == TAcqError::NothingRecorded || r.Error == TAcqError::WriteFailed)
             return TAcqSaveOutcome::Failed;
