@@ -1,5 +1,6 @@
 #include "AcquisitionRecorder.h"
 
+#include "datamodule/files/ConfigContainer.h"
 #include "datamodule/files/SaveFile.h"
 
 #include "plat/ProgramFolder.h"
@@ -244,8 +245,7 @@ TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::fu
         if (r.Ok())
             return TAcqSaveOutcome::Saved;
         plat::CurrentServices().log->write(
-            QStringLiteral("acquisition \"%1\" not saved: %2")
-                .arg(QDir::toNativeSeparators(name), r.Detail.isEmpty() ? errorName(r.Error) : r.Detail));
+            files::FileLogLine("acquisition", name, "not saved", r.Detail.isEmpty() ? errorName(r.Error) : r.Detail));
         showError(r);
         if (r.Error == TAcqError::NothingRecorded || r.Error == TAcqError::WriteFailed)
             return TAcqSaveOutcome::Failed;
@@ -255,9 +255,9 @@ TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::fu
 QString AcquisitionSaveErrorText(const QString& cannotOverwrite, const QString& cannotSave, const TAcqResult& result)
 {
     const QString& ownText = result.Error == TAcqError::TargetNotReplaceable ? cannotOverwrite : cannotSave;
-    if (result.Detail.isEmpty())
-        return ownText;
-    return ownText + QLatin1Char('\n') + result.Detail;
+    // Laid out as the configuration's failed saves are: the text, then the
+    // system's reason on a line of its own when there is one.
+    return files::TFileContainerError(files::kTextSaveFailed, ownText, {}, result.Detail).Message();
 }
 
 } // namespace qz::live

@@ -84,6 +84,14 @@ std::string DescribeExtensionMismatch(const QString& extension, std::uint32_t bo
            boot + "), whose files end in \"." + fitting + "\"";
 }
 
+std::string DescribeDetectFailure(std::int32_t status)
+{
+    std::string reason = "the ECU gave no boot identity (status " + HexText(static_cast<std::uint32_t>(status));
+    if (status & ECU_STATUS_LINK)
+        reason += ": no answer on the link";
+    return reason + ")";
+}
+
 const char* TFirmwareLoad::Code() const
 {
     switch (error) {

@@ -45,6 +45,9 @@ bool FirmwareFileMatchesEcu(const QString& extension, std::uint32_t bootId, std:
 // Why a file of that extension does not fit the boot identity, for the log;
 // empty when it fits (the one rule of FirmwareFileMatchesEcu).
 std::string DescribeExtensionMismatch(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra);
+// Why the file could not be checked against the ECU when DetectEcu failed,
+// for the log: the protocol's status after the call.
+std::string DescribeDetectFailure(std::int32_t status);
 
 // --- The firmware file -----------------------------------------------------------
 

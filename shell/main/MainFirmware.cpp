@@ -33,12 +33,6 @@ namespace {
 
 TEcuProtocol* protocol() { return StreamDati->Protocol(); }
 
-// Every file the checks refuse goes to the log with what is wrong.
-void logRefusal(const QString& fileName, const std::string& reason)
-{
-    plat::CurrentServices().log->write(fw::FirmwareRefusalLogLine(fileName, reason));
-}
-
 QString title() { return QString::fromUtf8(qz::ProductTitle()); }
 
 QString ext(unsigned type) { return QString::fromLatin1(qz::FirmwareFileExtension(type)); }
@@ -133,9 +127,11 @@ void TFormMain::ActionProgrammaExecute()
     // the ECU opened (to its boot loader, or to an application the program
     // has not read) is closed before the box, so that neither the poll step
     // nor the connection labels take an ECU the program was not connected to.
+    // Every refusal goes to the log with the file and what is wrong.
     const bool polling = StreamDati->TimerIO->isActive();
     StreamDati->TimerIO->stop();
-    auto refuse = [&](const QString& message) {
+    auto refuse = [&](const std::string& reason, const QString& message) {
+        plat::CurrentServices().log->write(fw::FirmwareRefusalLogLine(fileName, reason));
         if (!wasConnected && p->IsConnected())
             p->Disconnect();
         if (polling)
@@ -146,13 +142,13 @@ void TFormMain::ActionProgrammaExecute()
     // The boot identity decides which files fit.
     TBootInfo boot{};
     if (!p->DetectEcu(&boot)) {
-        refuse(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrDetectFailed)));
+        refuse(fw::DescribeDetectFailure(p->GetLastStatus()),
+               fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrDetectFailed)));
         return;
     }
     if (!FirmwareFileMatchesEcu(fw::FirmwareExtensionOf(fileName), boot.BootId, boot.BootExtra)) {
-        logRefusal(fileName,
-                   fw::DescribeExtensionMismatch(fw::FirmwareExtensionOf(fileName), boot.BootId, boot.BootExtra));
-        refuse(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrWrongExtension)));
+        refuse(fw::DescribeExtensionMismatch(fw::FirmwareExtensionOf(fileName), boot.BootId, boot.BootExtra),
+               fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrWrongExtension)));
         return;
     }
 
@@ -170,16 +166,14 @@ void TFormMain::ActionProgrammaExecute()
     // The image and its metadata.
     fw::TFirmwareLoad load = fw::LoadFirmwareFile(fileName);
     if (!load.Ok()) {
-        logRefusal(fileName, load.reason);
-        refuse(fw::WithErrorCode(cannotProgram, QLatin1String(load.Code())));
+        refuse(load.reason, fw::WithErrorCode(cannotProgram, QLatin1String(load.Code())));
         return;
     }
     std::string why;
     const int verdict = CheckFirmwareImage(static_cast<int>(pers), load.image, boot.BootId, boot.BootExtra, &why);
     if (verdict != 0) {
         load.image.clear();
-        logRefusal(fileName, why);
-        refuse(fw::WithErrorCode(wkit::Text(kTextWrongFirmware), fw::ImageCheckErrorCode(verdict)));
+        refuse(why, fw::WithErrorCode(wkit::Text(kTextWrongFirmware), fw::ImageCheckErrorCode(verdict)));
         return;
     }
     // The records as a whole: an image that would leave the ECU without its
@@ -187,8 +181,7 @@ void TFormMain::ActionProgrammaExecute()
     const fw::TWholeImageCheck whole = fw::CheckWholeFirmwareImage(load.image, boot.BootId, boot.BootExtra);
     if (!whole.Ok()) {
         load.image.clear();
-        logRefusal(fileName, whole.Reason());
-        refuse(fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrNotAContainer)));
+        refuse(whole.Reason(), fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrNotAContainer)));
         return;
     }
 

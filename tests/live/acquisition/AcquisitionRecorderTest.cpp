@@ -270,8 +270,17 @@ TEST_F(Recorder, SaveProcedureAsksAgainAfterAFailureAndReportsCancel)
     r.Discard();
     answers = {path("again.txt")};
     shown.clear();
-    EXPECT_EQ(RunAcquisitionSave(r, ask, show), TAcqSaveOutcome::Failed);
+    TAcqResult nothing;
+    EXPECT_EQ(RunAcquisitionSave(r, ask,
+                                 [&](const TAcqResult& e) {
+                                     show(e);
+                                     nothing = e;
+                                 }),
+              TAcqSaveOutcome::Failed);
     EXPECT_EQ(shown, std::vector<TAcqError>{TAcqError::NothingRecorded});
+    // No reason from the system: the window's text alone, no empty line.
+    EXPECT_EQ(AcquisitionSaveErrorText(QStringLiteral("T178\nT179"), QStringLiteral("T800"), nothing),
+              QStringLiteral("T800"));
 }
 
 // A symbolic link chosen as the name: the recording replaces the file the
@@ -360,15 +369,19 @@ TEST_F(Recorder, FailedSavesKeepThePreviousFileSayWhyAndAreLogged)
         ASSERT_TRUE(r.Stop().Ok());
         QStringList answers{chosen};
         QString shown;
+        QString detail;
         const auto outcome = RunAcquisitionSave(
             r, [&] { return answers.isEmpty() ? QString() : answers.takeFirst(); },
             [&](const TAcqResult& failed) {
                 EXPECT_EQ(failed.Error, c.error);
                 shown = AcquisitionSaveErrorText(QStringLiteral("T178\nT179"), QStringLiteral("T800"), failed);
+                detail = failed.Detail;
             });
         EXPECT_EQ(outcome, TAcqSaveOutcome::Cancelled); // the dialog ran again and was cancelled
         EXPECT_TRUE(shown.startsWith(QLatin1String(c.lead))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
+        // The window's text, then the whole reason on a line of its own.
+        EXPECT_EQ(shown, QLatin1String(c.lead) + detail);
         EXPECT_EQ(readAll(old), previous) << "the previous file was damaged";
         EXPECT_EQ(QFileInfo(chosen).isSymLink(), c.place == Place::LinkToAFullDisk);
         EXPECT_TRUE(r.HasUnsaved());

@@ -203,7 +203,7 @@ TEST(FirmwareProgramming, ChecksBeforeTheDownloadStopWithTheirCode)
         const char* profile;
         std::function<QString(Programming&)> file;
         QString box;
-        QString logged; // the start of the reason the log gives for the file; empty: nothing logged
+        QString logged; // the start of the reason the log gives for the file
     };
     const QString zp4 = QLatin1String(qz::FirmwareFileExtension(30));
     const QString zp8 = QLatin1String(qz::FirmwareFileExtension(31));
@@ -215,7 +215,10 @@ TEST(FirmwareProgramming, ChecksBeforeTheDownloadStopWithTheirCode)
         return s;
     };
     const Case cases[] = {
-        {"no boot identity", "present=0", [](Programming& p) { return p.image(goodSpec()); }, coded(t42, "P01"), {}},
+        {"no ECU answers", "present=0", [](Programming& p) { return p.image(goodSpec()); }, coded(t42, "P01"),
+         "the ECU gave no boot identity (status 0x1: no answer on the link)"},
+        {"boot identity call refused", "fail=DetectEcu:-1:status16", [](Programming& p) { return p.image(goodSpec()); },
+         coded(t42, "P01"), "the ECU gave no boot identity (status 0x10)"},
         {"file of another type", "", [](Programming& p) { return p.image(goodSpec(), qz::FirmwareFileExtension(31)); },
          coded(t42, "P02"),
          "the extension \"." + zp8 + "\" does not fit ECU type 30 (boot id 0x1E05), whose files end in \"." + zp4 +
@@ -271,13 +274,10 @@ TEST(FirmwareProgramming, ChecksBeforeTheDownloadStopWithTheirCode)
         plat::ScopedServices logged({.log = &log});
         p.program(path);
         EXPECT_EQ(p.boxes(), QStringList{k.box});
-        if (k.logged.isEmpty()) {
-            EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(u'|').toStdString();
-        } else {
-            ASSERT_EQ(log.lines.size(), 1);
-            EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("firmware file \"%1\" refused: ").arg(path) + k.logged))
-                << log.lines[0].toStdString();
-        }
+        // Every refusal logs the file and what is wrong, once.
+        ASSERT_EQ(log.lines.size(), 1) << log.lines.join(u'|').toStdString();
+        EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("firmware file \"%1\" refused: ").arg(path) + k.logged))
+            << log.lines[0].toStdString();
         ASSERT_FALSE(p.rig.prompts.shown().empty());
         EXPECT_EQ(p.rig.prompts.shown()[0].icon, plat::PromptIcon::Error);
         EXPECT_EQ(p.calls("ProgramFirmwareImage"), 0);
