@@ -85,9 +85,7 @@ TFileContainerError::TFileContainerError(int number, QString text, QString file,
 
 QString TFileContainerError::Message() const
 {
-    if (reason_.isEmpty() || shown_ == TReasonShown::No)
-        return text_;
-    return text_ + u'\n' + reason_;
+    return TextWithReason(text_, shown_ == TReasonShown::No ? QString() : reason_);
 }
 
 QString TFileContainerError::LogLine() const

@@ -122,6 +122,11 @@ QString FileLogLine(const char* what, const QString& fileName, const char* outco
         .arg(QLatin1String(what), QDir::toNativeSeparators(fileName), QLatin1String(outcome), reason);
 }
 
+QString TextWithReason(const QString& text, const QString& reason)
+{
+    return reason.isEmpty() ? text : text + u'\n' + reason;
+}
+
 TScopedSaveFaults::TScopedSaveFaults(const TSaveFaults& faults)
 {
     g_writes = 0;

@@ -36,6 +36,10 @@ TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize = kMaxInputFil
 // configuration file "/cfg/Golf.zc4" not read: cannot open ...
 QString FileLogLine(const char* what, const QString& fileName, const char* outcome, const QString& reason);
 
+// A failed file's message as a box shows it: the window's text, then the
+// system's reason on a line of its own when there is one.
+QString TextWithReason(const QString& text, const QString& reason);
+
 // Replaces fileName with data. False (and the reason, with the system's
 // error text, in error when given) when the new file cannot be created,
 // written, flushed or renamed into place. A symbolic link is followed: the

@@ -1,6 +1,5 @@
 #include "AcquisitionRecorder.h"
 
-#include "datamodule/files/ConfigContainer.h"
 #include "datamodule/files/SaveFile.h"
 
 #include "plat/ProgramFolder.h"
@@ -255,9 +254,7 @@ TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::fu
 QString AcquisitionSaveErrorText(const QString& cannotOverwrite, const QString& cannotSave, const TAcqResult& result)
 {
     const QString& ownText = result.Error == TAcqError::TargetNotReplaceable ? cannotOverwrite : cannotSave;
-    // Laid out as the configuration's failed saves are: the text, then the
-    // system's reason on a line of its own when there is one.
-    return files::TFileContainerError(files::kTextSaveFailed, ownText, {}, result.Detail).Message();
+    return files::TextWithReason(ownText, result.Detail);
 }
 
 } // namespace qz::live
