@@ -145,6 +145,8 @@ const char* const kHelpTail = "  --help             this text\n"
 
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kStepMs = 150;
+// How long an action waits for the widget it names to show.
+constexpr int kWidgetWaitMs = 3000;
 // A program that neither ends nor asks anything by then is ended from outside.
 constexpr int kHangGraceMs = 5000;
 
@@ -462,6 +464,10 @@ private:
     {
         if (finished_)
             return;
+        if (waitingForWidget_) {
+            QTimer::singleShot(kStepMs, this, [this] { step(); });
+            return;
+        }
         if (next_ >= setup_.actions.size()) {
             if (!endScheduled_) {
                 endScheduled_ = true;
@@ -548,7 +554,7 @@ private:
         return target ? target : window;
     }
 
-    QWidget* findVisible(QWidget* window, const QString& name, const QString& token)
+    static QList<QWidget*> visibleNamed(QWidget* window, const QString& name)
     {
         QList<QWidget*> found;
         if (window->objectName() == name && window->isVisible())
@@ -556,6 +562,31 @@ private:
         for (QWidget* w : window->findChildren<QWidget*>(name))
             if (w->isVisible() && w->window() == window->window())
                 found << w;
+        return found;
+    }
+
+    // A widget that a page shows late (a busy machine, a page still being
+    // laid out) is waited for a little, as a user would wait for it.
+    QWidget* findVisible(QWidget* window, const QString& name, const QString& token)
+    {
+        QList<QWidget*> found = visibleNamed(window, name);
+        if (found.isEmpty()) {
+            // The next action waits until this one has its widget.
+            extendDeadline(setup_.runMs + kWidgetWaitMs);
+            waitingForWidget_ = true;
+            QElapsedTimer waited;
+            waited.start();
+            QPointer<QWidget> guard(window);
+            while (found.isEmpty() && waited.elapsed() < kWidgetWaitMs) {
+                QTest::qWait(50);
+                if (!guard)
+                    break;
+                found = visibleNamed(window, name);
+            }
+            waitingForWidget_ = false;
+            if (!guard)
+                fail(kUsage, QStringLiteral("%1: the window closed while waiting for %2").arg(token, name));
+        }
         if (found.size() != 1)
             fail(kUsage, QStringLiteral("%1: %2 visible widget named %3 in %4")
                              .arg(token, found.isEmpty() ? QStringLiteral("no") : QStringLiteral("more than one"),
@@ -788,6 +819,7 @@ private:
     std::atomic<protovyx::ISimControl*> sim_{nullptr};
     std::size_t next_ = 0;
     bool endScheduled_ = false;
+    bool waitingForWidget_ = false;
     std::atomic<bool> finished_{false};
     std::atomic<int> status_{kDone};
     std::atomic<Clock::rep> deadline_{0};
