@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace qz::live {
 
@@ -20,7 +21,7 @@ enum class TAcqError {
     None,
     NameTooLong,           // the temporary name does not fit in kAcqMaxTempNameBytes
     NoFreeName,            // every temporary number is taken
-    CannotCreate,          // the folder or the temporary file cannot be created
+    CannotCreate,          // the folder or the temporary file cannot be created, or its header not written
     WriteFailed,           // writing the recording failed (the file holds less than was recorded)
     NothingRecorded,       // no temporary file to save
     TargetNotReplaceable,  // the chosen file exists and the system refuses to replace it (strings 178, 179)
@@ -29,9 +30,20 @@ enum class TAcqError {
 };
 
 struct TAcqResult {
+    TAcqResult() = default;
+    TAcqResult(TAcqError error, QString detail, QString fileName = {})
+        : Error(error), Detail(std::move(detail)), FileName(std::move(fileName))
+    {
+    }
     TAcqError Error = TAcqError::None;
-    QString Detail;  // the system's reason, when there is one
+    QString Detail;    // the system's reason, when there is one
+    QString FileName;  // of a start that failed: the temporary file (or the folder) it could not make
     bool Ok() const { return Error == TAcqError::None; }
+    // A failure of Start: the recording never began.
+    bool StartFailed() const
+    {
+        return Error == TAcqError::NameTooLong || Error == TAcqError::NoFreeName || Error == TAcqError::CannotCreate;
+    }
 };
 
 // The program's "Acquisition" folder.
@@ -49,12 +61,12 @@ public:
     TAcquisitionRecorder(const TAcquisitionRecorder&) = delete;
     TAcquisitionRecorder& operator=(const TAcquisitionRecorder&) = delete;
 
-    // Discards a temporary file still held, takes a free temporary name
-    // (creating the folder when missing), writes the header and the column
-    // line (with stamp as its date and time) and stores the start tick.
-    // bankCount is 2 when the ECU has a second probe, else 1. On failure the
-    // recording runs without a file: Append does nothing and there is nothing
-    // to save.
+    // Takes a free temporary name (creating the folder when missing), writes
+    // the header and the column line (with stamp as its date and time) to the
+    // disk, stores the start tick, and only then discards a temporary file
+    // still held. bankCount is 2 when the ECU has a second probe, else 1. On
+    // failure nothing records (Append does nothing) and an earlier unsaved
+    // recording is kept as it was, to be saved still.
     TAcqResult Start(int bankCount, const QByteArray& stamp = CurrentAcquisitionStamp());
     // One data line stamped with the ms since Start. The second-bank fields
     // follow the bank count of the header.
@@ -86,6 +98,14 @@ private:
     int bankCount_ = 1;
     TAcqResult writeError_;
 };
+
+// A window's start of a recording: true when it records. A start that fails
+// goes to the log with the temporary file (or folder) and the reason, and to
+// an error box with the window's caption: cannotStart (string
+// kAcqStringCannotStart) and, on a line of its own, the system's reason. The
+// window then shows itself not recording.
+bool RunAcquisitionStart(TAcquisitionRecorder& recorder, int bankCount, const QString& caption,
+                         const QString& cannotStart);
 
 enum class TAcqSaveOutcome { Saved, Cancelled, Failed };
 

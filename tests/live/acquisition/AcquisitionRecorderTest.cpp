@@ -192,6 +192,62 @@ TEST_F(Recorder, UncreatableFileIsReportedAndLeavesNothingToSave)
     EXPECT_FALSE(QFile::exists(path("out.txt")));
 }
 
+// A start that cannot make its file records nothing and keeps an earlier
+// unsaved recording as it was, to be saved elsewhere; the window's start says
+// why in one box and one log line naming the file.
+TEST_F(Recorder, AStartThatFailsKeepsTheUnsavedRecordingAndSaysWhy)
+{
+    const auto systemText = [](int e) { return QString::fromStdString(std::generic_category().message(e)); };
+    const struct {
+        const char* name;
+        bool readOnly;  // else full
+        QString reason;
+    } cases[] = {
+        {"a read-only disk", true, systemText(EROFS)},
+        {"a full disk", false, systemText(ENOSPC)},
+    };
+    plat::testing::FakePrompts prompts;
+    plat::ScopedServices withPrompts({.prompts = &prompts});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig::SmallDisk disk(64);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString folder = disk.filePath(QStringLiteral("Acquisition"));
+        TAcquisitionRecorder r(folder);
+        ASSERT_TRUE(r.Start(1, kStamp).Ok());
+        r.Append(ExampleSample());
+        ASSERT_TRUE(r.Stop().Ok());
+        const QString earlier = r.TempFileName();
+        const QByteArray recorded = readAll(earlier);
+        ASSERT_TRUE(c.readOnly ? disk.makeReadOnly() : disk.fill());
+        prompts.clear();
+        log_.lines.clear();
+
+        EXPECT_FALSE(RunAcquisitionStart(r, 1, QStringLiteral("Caption"), QStringLiteral("T801")));
+        EXPECT_FALSE(r.IsRecording());
+        r.Append(ExampleSample());
+        EXPECT_EQ(r.TempFileName(), earlier);
+        EXPECT_EQ(readAll(earlier), recorded);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(earlier).fileName()});
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Caption"));
+        EXPECT_EQ(prompts.shown()[0].icon, plat::PromptIcon::Error);
+        const QString text = prompts.shown()[0].text;
+        EXPECT_TRUE(text.startsWith(QLatin1String("T801\n")) && text.contains(c.reason)) << text.toStdString();
+        EXPECT_TRUE(text.contains(folder + QLatin1String("/__acqtmp1.tmp"))) << text.toStdString();
+        ASSERT_EQ(log_.lines.size(), 1);
+        EXPECT_TRUE(log_.lines[0].startsWith(QStringLiteral("acquisition \"%1/__acqtmp1.tmp\" not started: ").arg(folder)))
+            << log_.lines[0].toStdString();
+        EXPECT_TRUE(log_.lines[0].contains(c.reason)) << log_.lines[0].toStdString();
+
+        // Saved elsewhere, it holds what was recorded.
+        EXPECT_TRUE(r.SaveAs(path("kept.txt")).Ok());
+        EXPECT_EQ(readAll(path("kept.txt")), recorded);
+        QFile::remove(path("kept.txt"));
+    }
+}
+
 TEST_F(Recorder, SaveRenamesAndReplacesAnExistingFile)
 {
     for (bool existing : {false, true}) {
