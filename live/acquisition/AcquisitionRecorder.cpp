@@ -121,7 +121,8 @@ TAcqResult TAcquisitionRecorder::Start(int bankCount, const QByteArray& stamp)
     {
         QFile file(name);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return {TAcqError::CannotCreate, QStringLiteral("cannot create %1: %2").arg(name, file.errorString()), name};
+            return {TAcqError::CannotCreate, QStringLiteral("cannot create %1: %2").arg(name, file.errorString()),
+                    name};
         const QByteArray header = AcquisitionHeader(bankCount == 2 ? 2 : 1, stamp);
         if (file.write(header) != header.size() || !file.flush()) {
             const QString why = writeFailure(file);
@@ -268,8 +269,8 @@ bool RunAcquisitionStart(TAcquisitionRecorder& recorder, int bankCount, const QS
     if (r.Ok())
         return true;
     plat::CurrentServices().log->write(files::FileLogLine("acquisition", r.FileName, "not started", r.Detail));
-    plat::CurrentPrompts().ask({caption, files::TextWithReason(cannotStart, r.Detail), plat::PromptIcon::Error,
-                                plat::PromptButtons::Ok});
+    plat::CurrentPrompts().ask(
+        {caption, files::TextWithReason(cannotStart, r.Detail), plat::PromptIcon::Error, plat::PromptButtons::Ok});
     return false;
 }
 

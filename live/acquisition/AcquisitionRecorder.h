@@ -21,7 +21,7 @@ enum class TAcqError {
     None,
     NameTooLong,           // the temporary name does not fit in kAcqMaxTempNameBytes
     NoFreeName,            // every temporary number is taken
-    CannotCreate,          // the folder or the temporary file cannot be created, or its header not written
+    CannotCreate,          // the folder or the temporary file cannot be created
     WriteFailed,           // writing the recording failed (the file holds less than was recorded)
     NothingRecorded,       // no temporary file to save
     TargetNotReplaceable,  // the chosen file exists and the system refuses to replace it (strings 178, 179)
@@ -33,17 +33,11 @@ struct TAcqResult {
     TAcqResult() = default;
     TAcqResult(TAcqError error, QString detail, QString fileName = {})
         : Error(error), Detail(std::move(detail)), FileName(std::move(fileName))
-    {
-    }
+    {}
     TAcqError Error = TAcqError::None;
-    QString Detail;    // the system's reason, when there is one
-    QString FileName;  // of a start that failed: the temporary file (or the folder) it could not make
+    QString Detail;   // the system's reason, when there is one
+    QString FileName; // of a start that failed: the temporary file (or the folder) it could not make
     bool Ok() const { return Error == TAcqError::None; }
-    // A failure of Start: the recording never began.
-    bool StartFailed() const
-    {
-        return Error == TAcqError::NameTooLong || Error == TAcqError::NoFreeName || Error == TAcqError::CannotCreate;
-    }
 };
 
 // The program's "Acquisition" folder.

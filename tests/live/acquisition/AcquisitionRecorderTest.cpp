@@ -200,7 +200,7 @@ TEST_F(Recorder, AStartThatFailsKeepsTheUnsavedRecordingAndSaysWhy)
     const auto systemText = [](int e) { return QString::fromStdString(std::generic_category().message(e)); };
     const struct {
         const char* name;
-        bool readOnly;  // else full
+        bool readOnly; // else full
         QString reason;
     } cases[] = {
         {"a read-only disk", true, systemText(EROFS)},
@@ -237,7 +237,8 @@ TEST_F(Recorder, AStartThatFailsKeepsTheUnsavedRecordingAndSaysWhy)
         EXPECT_TRUE(text.startsWith(QLatin1String("T801\n")) && text.contains(c.reason)) << text.toStdString();
         EXPECT_TRUE(text.contains(folder + QLatin1String("/__acqtmp1.tmp"))) << text.toStdString();
         ASSERT_EQ(log_.lines.size(), 1);
-        EXPECT_TRUE(log_.lines[0].startsWith(QStringLiteral("acquisition \"%1/__acqtmp1.tmp\" not started: ").arg(folder)))
+        EXPECT_TRUE(
+            log_.lines[0].startsWith(QStringLiteral("acquisition \"%1/__acqtmp1.tmp\" not started: ").arg(folder)))
             << log_.lines[0].toStdString();
         EXPECT_TRUE(log_.lines[0].contains(c.reason)) << log_.lines[0].toStdString();
 

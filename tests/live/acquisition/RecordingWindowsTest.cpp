@@ -48,35 +48,46 @@ const char* nameOf(Kind k)
 // One recording window as the user works it.
 struct RecordingWindow {
     std::unique_ptr<QDialog> dialog;
-    std::function<void()> rec;             // REC, in the graph RUN
-    std::function<void()> stopAndSave;     // STOP and the save (the graph: STOP, then SAVE)
-    std::function<bool()> showsRecording;  // any sign of a recording: state, lamp, pictures, timer
+    std::function<void()> rec;            // REC, in the graph RUN
+    std::function<void()> stopAndSave;    // STOP and the save (the graph: STOP, then SAVE)
+    std::function<bool()> showsRecording; // any sign of a recording: state, lamp, pictures, timer
     std::function<const TAcquisitionRecorder&()> recorder;
 };
 
-RecordingWindow openWindow(Kind kind, const QString& programFolder)
+// The live view and the auto-calibration window: REC and STOP pictures and
+// the recording lamp.
+template <typename W>
+RecordingWindow recAndStop(W* w)
 {
     RecordingWindow r;
+    r.dialog.reset(w);
+    r.rec = [w] { w->ImageRecClick(); };
+    r.stopAndSave = [w] {
+        if (w->ImageStop->isEnabled())
+            w->ImageStopClick();
+    };
+    r.showsRecording = [w] {
+        return w->Recording() || !w->ShapeAcquisisciOn->isHidden() || !w->ImageRec->isEnabled() ||
+               w->ImageStop->isEnabled();
+    };
+    r.recorder = [w]() -> const TAcquisitionRecorder& { return w->Recorder(); };
+    return r;
+}
+
+RecordingWindow openWindow(Kind kind, const QString& programFolder)
+{
     switch (kind) {
     case Kind::LiveView: {
         auto* w = new TFormVisualizza(nullptr, nullptr, programFolder);
         w->FormShow();
         w->LabelAcquisizioniClick();
-        r.dialog.reset(w);
-        r.rec = [w] { w->ImageRecClick(); };
-        r.stopAndSave = [w] {
-            if (w->ImageStop->isEnabled())
-                w->ImageStopClick();
-        };
-        r.showsRecording = [w] {
-            return w->Recording() || !w->ShapeAcquisisciOn->isHidden() || !w->ImageRec->isEnabled() ||
-                   w->ImageStop->isEnabled() || !w->ImageView->isEnabled();
-        };
-        r.recorder = [w]() -> const TAcquisitionRecorder& { return w->Recorder(); };
-        break;
+        RecordingWindow r = recAndStop(w);
+        r.showsRecording = [w, pictures = r.showsRecording] { return pictures() || !w->ImageView->isEnabled(); };
+        return r;
     }
     case Kind::Graph: {
         auto* w = new TFormGraficoDrt(nullptr, {});
+        RecordingWindow r;
         r.dialog.reset(w);
         r.rec = [w] { w->ImageRunStopClick(); };
         r.stopAndSave = [w] {
@@ -89,25 +100,11 @@ RecordingWindow openWindow(Kind kind, const QString& programFolder)
                    w->ImageRunStop->releasedId() != 10085 || !w->ImageSaveFile->isEnabled();
         };
         r.recorder = [w]() -> const TAcquisitionRecorder& { return w->Recorder(); };
-        break;
+        return r;
     }
-    case Kind::AutoCalibration: {
-        auto* w = new TFormCalibraTar(nullptr, nullptr, programFolder);
-        r.dialog.reset(w);
-        r.rec = [w] { w->ImageRecClick(); };
-        r.stopAndSave = [w] {
-            if (w->ImageStop->isEnabled())
-                w->ImageStopClick();
-        };
-        r.showsRecording = [w] {
-            return w->Recording() || !w->ShapeAcquisisciOn->isHidden() || !w->ImageRec->isEnabled() ||
-                   w->ImageStop->isEnabled();
-        };
-        r.recorder = [w]() -> const TAcquisitionRecorder& { return const_cast<TFormCalibraTar*>(w)->Recorder(); };
-        break;
+    case Kind::AutoCalibration: return recAndStop(new TFormCalibraTar(nullptr, nullptr, programFolder));
     }
-    }
-    return r;
+    return {};
 }
 
 class RecordingWindowsTest : public ::testing::Test {
