@@ -262,6 +262,13 @@ void TAcquisitionRecorder::Discard()
     writeError_ = {};
 }
 
+void TAcquisitionRecorder::LeaveBehind()
+{
+    Stop();
+    tempName_.clear();
+    writeError_ = {};
+}
+
 bool RunAcquisitionStart(TAcquisitionRecorder& recorder, int bankCount, const QString& caption,
                          const QString& cannotStart)
 {
@@ -287,6 +294,8 @@ TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::fu
         plat::CurrentServices().log->write(
             files::FileLogLine("acquisition", name, "not saved", r.Detail.isEmpty() ? errorName(r.Error) : r.Detail));
         showError(r);
+        if (r.Error == TAcqError::WriteFailed)
+            recorder.LeaveBehind();
         if (r.Error == TAcqError::NothingRecorded || r.Error == TAcqError::WriteFailed)
             return TAcqSaveOutcome::Failed;
     }

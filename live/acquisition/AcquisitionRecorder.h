@@ -77,6 +77,9 @@ public:
     TAcqResult SaveAs(const QString& fileName);
     // Deletes the temporary file and forgets its name.
     void Discard();
+    // Closes the temporary file and forgets its name without deleting it: it
+    // stays in the folder as a file left behind.
+    void LeaveBehind();
 
     bool IsRecording() const { return file_ && file_->isOpen(); }
     // A temporary file exists that was not saved or discarded.
@@ -108,8 +111,9 @@ enum class TAcqSaveOutcome { Saved, Cancelled, Failed };
 // failed move is shown with showError and the dialog runs again. Cancelled
 // leaves the temporary file to the window (the live view discards it, the
 // graph keeps it); Failed: there was nothing to save, or the recording is
-// incomplete (shown once). Every failure goes to the log with the chosen
-// file and the reason.
+// incomplete (shown once, its temporary file named in the reason): that file
+// is left behind in the folder, for no later start, load or close to delete.
+// Every failure goes to the log with the chosen file and the reason.
 TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::function<QString()>& askFileName,
                                    const std::function<void(const TAcqResult&)>& showError);
 

@@ -343,6 +343,34 @@ TEST_F(Recorder, SaveProcedureAsksAgainAfterAFailureAndReportsCancel)
 // A symbolic link chosen as the name: the recording replaces the file the
 // link names, in its own folder or on another file system, and the link
 // stays, as every save of the program treats a link.
+// A recording that cannot be saved whole is said once, its temporary file
+// named, and left in the folder: no later start deletes it unsaid.
+TEST_F(Recorder, AnIncompleteRecordingIsLeftBehindNamed)
+{
+    TAcquisitionRecorder r;
+    const QString temp = recordOneLine(r);
+    const QByteArray recorded = readAll(temp);
+    QStringList answers{path("run.txt")};
+    std::vector<TAcqResult> shown;
+    {
+        qz::files::TScopedSaveFaults faults({.failFlush = true});
+        EXPECT_EQ(RunAcquisitionSave(
+                      r, [&] { return answers.isEmpty() ? QString() : answers.takeFirst(); },
+                      [&](const TAcqResult& e) { shown.push_back(e); }),
+                  TAcqSaveOutcome::Failed);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Error, TAcqError::WriteFailed);
+    EXPECT_TRUE(shown[0].Detail.contains(temp)) << shown[0].Detail.toStdString();
+    EXPECT_FALSE(QFile::exists(path("run.txt")));
+    EXPECT_FALSE(r.HasUnsaved());
+
+    ASSERT_TRUE(r.Start(1, kStamp).Ok());
+    EXPECT_NE(r.TempFileName(), temp);
+    r.Discard();
+    EXPECT_EQ(readAll(temp), recorded);
+}
+
 TEST_F(Recorder, SaveFollowsASymbolicLink)
 {
     rig::SmallDisk disk(1024);
