@@ -101,28 +101,57 @@ TAcquisitionRecorder::~TAcquisitionRecorder()
 
 TAcqResult TAcquisitionRecorder::Start(int bankCount, const QByteArray& stamp)
 {
-    Discard();
-    bankCount_ = bankCount == 2 ? 2 : 1;
-    writeError_ = {};
-    startTick_ = plat::CurrentClock().tickCount();
-
-    if (!QDir().mkpath(folder_))
-        return {TAcqError::CannotCreate, QStringLiteral("cannot create the folder %1").arg(folder_)};
+    errno = 0;
+    if (!QDir().mkpath(folder_)) {
+        const int e = QFileInfo(folder_).exists() && !QFileInfo(folder_).isDir() ? ENOTDIR : errno;
+        QString why = QStringLiteral("cannot create the folder %1").arg(folder_);
+        if (e != 0)
+            why += QStringLiteral(": ") + QString::fromStdString(std::generic_category().message(e));
+        return {TAcqError::CannotCreate, why, folder_};
+    }
     const QString name = FreeAcquisitionTempName(folder_);
     if (name.isEmpty())
-        return {TAcqError::NoFreeName, {}};
+        return {TAcqError::NoFreeName, QStringLiteral("every temporary name in %1 is taken").arg(folder_), folder_};
     if (QDir::toNativeSeparators(name).toLocal8Bit().size() > kAcqMaxTempNameBytes)
-        return {TAcqError::NameTooLong, name};
+        return {TAcqError::NameTooLong,
+                QStringLiteral("the name %1 is longer than %2 bytes").arg(name).arg(kAcqMaxTempNameBytes), name};
 
-    auto file = std::make_unique<QFile>(name);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {TAcqError::CannotCreate, file->errorString()};
-    tempName_ = name;
+    // The header reaches the disk now: a disk that takes no file, or
+    // nothing more, is found at the start, not at the save.
+    {
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {TAcqError::CannotCreate, QStringLiteral("cannot create %1: %2").arg(name, file.errorString()),
+                    name};
+        const QByteArray header = AcquisitionHeader(bankCount == 2 ? 2 : 1, stamp);
+        if (file.write(header) != header.size() || !file.flush()) {
+            const QString why = writeFailure(file);
+            file.close();
+            QFile::remove(name);
+            return {TAcqError::CannotCreate, why, name};
+        }
+    }
+
+    // Only now is a recording still held let go (one that cannot start
+    // leaves it to be saved still); the new one takes its number back when
+    // that is the smallest free again.
+    const QString held = tempName_;
+    Discard();
+    QString taken = name;
+    if (!held.isEmpty() && FreeAcquisitionTempName(folder_) == held && QFile::rename(name, held))
+        taken = held;
+    auto file = std::make_unique<QFile>(taken);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const TAcqResult failed{TAcqError::CannotCreate,
+                                QStringLiteral("cannot open %1: %2").arg(taken, file->errorString()), taken};
+        QFile::remove(taken);
+        return failed;
+    }
+    bankCount_ = bankCount == 2 ? 2 : 1;
+    startTick_ = plat::CurrentClock().tickCount();
+    tempName_ = taken;
     file_ = std::move(file);
-    const QByteArray header = AcquisitionHeader(bankCount_, stamp);
-    if (file_->write(header) != header.size())
-        writeError_ = {TAcqError::WriteFailed, writeFailure(*file_)};
-    return writeError_;
+    return {};
 }
 
 void TAcquisitionRecorder::Append(const TAcquisitionSample& sample)
@@ -233,6 +262,25 @@ void TAcquisitionRecorder::Discard()
     writeError_ = {};
 }
 
+void TAcquisitionRecorder::LeaveBehind()
+{
+    Stop();
+    tempName_.clear();
+    writeError_ = {};
+}
+
+bool RunAcquisitionStart(TAcquisitionRecorder& recorder, int bankCount, const QString& caption,
+                         const QString& cannotStart)
+{
+    const TAcqResult r = recorder.Start(bankCount);
+    if (r.Ok())
+        return true;
+    plat::CurrentServices().log->write(files::FileLogLine("acquisition", r.FileName, "not started", r.Detail));
+    plat::CurrentPrompts().ask(
+        {caption, files::TextWithReason(cannotStart, r.Detail), plat::PromptIcon::Error, plat::PromptButtons::Ok});
+    return false;
+}
+
 TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::function<QString()>& askFileName,
                                    const std::function<void(const TAcqResult&)>& showError)
 {
@@ -246,6 +294,8 @@ TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::fu
         plat::CurrentServices().log->write(
             files::FileLogLine("acquisition", name, "not saved", r.Detail.isEmpty() ? errorName(r.Error) : r.Detail));
         showError(r);
+        if (r.Error == TAcqError::WriteFailed)
+            recorder.LeaveBehind();
         if (r.Error == TAcqError::NothingRecorded || r.Error == TAcqError::WriteFailed)
             return TAcqSaveOutcome::Failed;
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace qz::live {
 
@@ -29,8 +30,13 @@ enum class TAcqError {
 };
 
 struct TAcqResult {
+    TAcqResult() = default;
+    TAcqResult(TAcqError error, QString detail, QString fileName = {})
+        : Error(error), Detail(std::move(detail)), FileName(std::move(fileName))
+    {}
     TAcqError Error = TAcqError::None;
-    QString Detail;  // the system's reason, when there is one
+    QString Detail;   // the system's reason, when there is one
+    QString FileName; // of a start that failed: the temporary file (or the folder) it could not make
     bool Ok() const { return Error == TAcqError::None; }
 };
 
@@ -49,12 +55,12 @@ public:
     TAcquisitionRecorder(const TAcquisitionRecorder&) = delete;
     TAcquisitionRecorder& operator=(const TAcquisitionRecorder&) = delete;
 
-    // Discards a temporary file still held, takes a free temporary name
-    // (creating the folder when missing), writes the header and the column
-    // line (with stamp as its date and time) and stores the start tick.
-    // bankCount is 2 when the ECU has a second probe, else 1. On failure the
-    // recording runs without a file: Append does nothing and there is nothing
-    // to save.
+    // Takes a free temporary name (creating the folder when missing), writes
+    // the header and the column line (with stamp as its date and time) to the
+    // disk, stores the start tick, and only then discards a temporary file
+    // still held. bankCount is 2 when the ECU has a second probe, else 1. On
+    // failure nothing records (Append does nothing) and an earlier unsaved
+    // recording is kept as it was, to be saved still.
     TAcqResult Start(int bankCount, const QByteArray& stamp = CurrentAcquisitionStamp());
     // One data line stamped with the ms since Start. The second-bank fields
     // follow the bank count of the header.
@@ -71,6 +77,9 @@ public:
     TAcqResult SaveAs(const QString& fileName);
     // Deletes the temporary file and forgets its name.
     void Discard();
+    // Closes the temporary file and forgets its name without deleting it: it
+    // stays in the folder as a file left behind.
+    void LeaveBehind();
 
     bool IsRecording() const { return file_ && file_->isOpen(); }
     // A temporary file exists that was not saved or discarded.
@@ -87,6 +96,14 @@ private:
     TAcqResult writeError_;
 };
 
+// A window's start of a recording: true when it records. A start that fails
+// goes to the log with the temporary file (or folder) and the reason, and to
+// an error box with the window's caption: cannotStart (string
+// kAcqStringCannotStart) and, on a line of its own, the system's reason. The
+// window then shows itself not recording.
+bool RunAcquisitionStart(TAcquisitionRecorder& recorder, int bankCount, const QString& caption,
+                         const QString& cannotStart);
+
 enum class TAcqSaveOutcome { Saved, Cancelled, Failed };
 
 // The save procedure around the window's dialog: askFileName runs the save
@@ -94,8 +111,9 @@ enum class TAcqSaveOutcome { Saved, Cancelled, Failed };
 // failed move is shown with showError and the dialog runs again. Cancelled
 // leaves the temporary file to the window (the live view discards it, the
 // graph keeps it); Failed: there was nothing to save, or the recording is
-// incomplete (shown once). Every failure goes to the log with the chosen
-// file and the reason.
+// incomplete (shown once, its temporary file named in the reason): that file
+// is left behind in the folder, for no later start, load or close to delete.
+// Every failure goes to the log with the chosen file and the reason.
 TAcqSaveOutcome RunAcquisitionSave(TAcquisitionRecorder& recorder, const std::function<QString()>& askFileName,
                                    const std::function<void(const TAcqResult&)>& showError);
 

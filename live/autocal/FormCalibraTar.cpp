@@ -440,7 +440,11 @@ void TFormCalibraTar::checkDiagnostics()
 
 void TFormCalibraTar::ImageRecClick()
 {
-    recorder_->Start(dm().HasSecondaSonda() ? 2 : 1);
+    // A recording that cannot start says why and leaves the window as it
+    // was, not recording.
+    if (!qz::live::RunAcquisitionStart(*recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(),
+                                       wkit::Text(qz::live::kAcqStringCannotStart)))
+        return;
     ImageStop->setEnabled(true);
     ImageRec->setEnabled(false);
     ShapeAcquisisciOn->show();

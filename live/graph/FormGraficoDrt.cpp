@@ -497,14 +497,19 @@ void TFormGraficoDrt::ImageRunStopClick()
     if (loading_)
         return;
     if (!running_) {
+        // The recording starts first, replacing an unsaved one. One that
+        // cannot start says why, and the window stays stopped with the chart
+        // and the unsaved recording as they were.
+        if (!qz::live::RunAcquisitionStart(recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(),
+                                           wkit::Text(qz::live::kAcqStringCannotStart))) {
+            setRunStopPictures();
+            return;
+        }
         clearSeries();
         setShownStates(true);
         EditResolution->SetAsFloat(timeWindow_);
         setTimeAxis({0, timeWindow_});
         refreshAutomaticAxes();
-        recorder_.Discard();
-        // Without a temporary file the recording runs and writes nothing.
-        recorder_.Start(dm().HasSecondaSonda() ? 2 : 1);
         liveTick_ = kLiveTick;
         showCurrent(true);
         startTick_ = plat::CurrentClock().tickCount();

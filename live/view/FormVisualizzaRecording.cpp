@@ -5,6 +5,7 @@
 
 #include "datamodule/core/iodata.h"
 #include "live/acquisition/AcquisitionRecorder.h"
+#include "windowkit/WindowText.h"
 
 #include "plat/Desktop.h"
 #include "plat/PictureButton.h"
@@ -26,9 +27,11 @@ void TFormVisualizza::LabelAcquisizioniClick()
 
 void TFormVisualizza::ImageRecClick()
 {
-    // A temporary file that cannot be created leaves a recording that
-    // writes nothing, without a message.
-    recorder_->Start(dm().HasSecondaSonda() ? 2 : 1);
+    // A recording that cannot start says why and leaves the window as it
+    // was, not recording.
+    if (!qz::live::RunAcquisitionStart(*recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(),
+                                       wkit::Text(qz::live::kAcqStringCannotStart)))
+        return;
     ImageStop->setEnabled(true);
     ImageRec->setEnabled(false);
     ImageView->setEnabled(false);

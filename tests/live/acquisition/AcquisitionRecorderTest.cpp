@@ -192,6 +192,63 @@ TEST_F(Recorder, UncreatableFileIsReportedAndLeavesNothingToSave)
     EXPECT_FALSE(QFile::exists(path("out.txt")));
 }
 
+// A start that cannot make its file records nothing and keeps an earlier
+// unsaved recording as it was, to be saved elsewhere; the window's start says
+// why in one box and one log line naming the file.
+TEST_F(Recorder, AStartThatFailsKeepsTheUnsavedRecordingAndSaysWhy)
+{
+    const auto systemText = [](int e) { return QString::fromStdString(std::generic_category().message(e)); };
+    const struct {
+        const char* name;
+        bool readOnly; // else full
+        QString reason;
+    } cases[] = {
+        {"a read-only disk", true, systemText(EROFS)},
+        {"a full disk", false, systemText(ENOSPC)},
+    };
+    plat::testing::FakePrompts prompts;
+    plat::ScopedServices withPrompts({.prompts = &prompts});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig::SmallDisk disk(64);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QString folder = disk.filePath(QStringLiteral("Acquisition"));
+        TAcquisitionRecorder r(folder);
+        ASSERT_TRUE(r.Start(1, kStamp).Ok());
+        r.Append(ExampleSample());
+        ASSERT_TRUE(r.Stop().Ok());
+        const QString earlier = r.TempFileName();
+        const QByteArray recorded = readAll(earlier);
+        ASSERT_TRUE(c.readOnly ? disk.makeReadOnly() : disk.fill());
+        prompts.clear();
+        log_.lines.clear();
+
+        EXPECT_FALSE(RunAcquisitionStart(r, 1, QStringLiteral("Caption"), QStringLiteral("T801")));
+        EXPECT_FALSE(r.IsRecording());
+        r.Append(ExampleSample());
+        EXPECT_EQ(r.TempFileName(), earlier);
+        EXPECT_EQ(readAll(earlier), recorded);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(earlier).fileName()});
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Caption"));
+        EXPECT_EQ(prompts.shown()[0].icon, plat::PromptIcon::Error);
+        const QString text = prompts.shown()[0].text;
+        EXPECT_TRUE(text.startsWith(QLatin1String("T801\n")) && text.contains(c.reason)) << text.toStdString();
+        EXPECT_TRUE(text.contains(folder + QLatin1String("/__acqtmp1.tmp"))) << text.toStdString();
+        ASSERT_EQ(log_.lines.size(), 1);
+        EXPECT_TRUE(
+            log_.lines[0].startsWith(QStringLiteral("acquisition \"%1/__acqtmp1.tmp\" not started: ").arg(folder)))
+            << log_.lines[0].toStdString();
+        EXPECT_TRUE(log_.lines[0].contains(c.reason)) << log_.lines[0].toStdString();
+
+        // Saved elsewhere, it holds what was recorded.
+        EXPECT_TRUE(r.SaveAs(path("kept.txt")).Ok());
+        EXPECT_EQ(readAll(path("kept.txt")), recorded);
+        QFile::remove(path("kept.txt"));
+    }
+}
+
 TEST_F(Recorder, SaveRenamesAndReplacesAnExistingFile)
 {
     for (bool existing : {false, true}) {
@@ -286,6 +343,34 @@ TEST_F(Recorder, SaveProcedureAsksAgainAfterAFailureAndReportsCancel)
 // A symbolic link chosen as the name: the recording replaces the file the
 // link names, in its own folder or on another file system, and the link
 // stays, as every save of the program treats a link.
+// A recording that cannot be saved whole is said once, its temporary file
+// named, and left in the folder: no later start deletes it unsaid.
+TEST_F(Recorder, AnIncompleteRecordingIsLeftBehindNamed)
+{
+    TAcquisitionRecorder r;
+    const QString temp = recordOneLine(r);
+    const QByteArray recorded = readAll(temp);
+    QStringList answers{path("run.txt")};
+    std::vector<TAcqResult> shown;
+    {
+        qz::files::TScopedSaveFaults faults({.failFlush = true});
+        EXPECT_EQ(RunAcquisitionSave(
+                      r, [&] { return answers.isEmpty() ? QString() : answers.takeFirst(); },
+                      [&](const TAcqResult& e) { shown.push_back(e); }),
+                  TAcqSaveOutcome::Failed);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Error, TAcqError::WriteFailed);
+    EXPECT_TRUE(shown[0].Detail.contains(temp)) << shown[0].Detail.toStdString();
+    EXPECT_FALSE(QFile::exists(path("run.txt")));
+    EXPECT_FALSE(r.HasUnsaved());
+
+    ASSERT_TRUE(r.Start(1, kStamp).Ok());
+    EXPECT_NE(r.TempFileName(), temp);
+    r.Discard();
+    EXPECT_EQ(readAll(temp), recorded);
+}
+
 TEST_F(Recorder, SaveFollowsASymbolicLink)
 {
     rig::SmallDisk disk(1024);

@@ -105,6 +105,30 @@ program_with_saved_configuration() {
   expect_rc 0
 }
 
+# A copy of the program folder in $folder whose "Acquisition" folder is a
+# read-only file system of its own (a tmpfs; root only, else the scenario
+# skips).
+program_with_read_only_acquisition() {
+  copy_program
+  acq="$folder/Acquisition"
+  mkdir -p "$acq"
+  mount -t tmpfs -o ro,size=64k tmpfs "$acq" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
+  trap 'umount -l "$acq"' EXIT
+}
+# A recording that cannot start: one box with the text of a recording that
+# cannot start and the system's reason, one log line naming the temporary
+# file, no save dialog, and nothing written.
+expect_recording_refused() {
+  expect_rc 0
+  [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
+  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile avviare l'acquisizione\\.\\\\n[^${TAB}]*Read-only file system${TAB}Ok$"
+  [ "$(count_lines "$ERR" " not started: ")" = 1 ] || fail "not one log line"
+  expect_line "$ERR" "^acquisition \".*/Acquisition/__acqtmp0\.tmp\" not started: .*Read-only file system$"
+  expect_no_line "$ERR" "^dialog${TAB}save${TAB}"
+  [ -z "$(ls -A "$acq")" ] || fail "files in the read-only folder"
+  [ -s "$PNG" ] || fail "no screenshot"
+}
+
 case "$SCENARIO" in
 graph_by_clicks)
   # The live view's "Acquisizioni", its SCOPE picture, then RUN in the graph
@@ -381,6 +405,60 @@ autocal_recording_while_frames_fail)
     --calls "$CALLS" --keys "click:ImageRec wait:4000 click:ImageStop" --save "$WORK/autocal.txt"
   expect_rc 0
   expect_recorded_frames_only "$WORK/autocal.txt"
+  ;;
+
+live_view_recording_on_a_read_only_disk)
+  # REC with the "Acquisition" folder on a read-only disk, then STOP: the
+  # refusal is said once and the window shows no recording.
+  program_with_read_only_acquisition
+  run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --run-ms 500 \
+    --screenshot "$PNG" --keys "click:LabelAcquisizioni click:ImageRec wait:2000 click:ImageStop" \
+    --save "$acq/rec.txt"
+  expect_recording_refused
+  ;;
+
+graph_run_on_a_read_only_disk)
+  # RUN with the "Acquisition" folder on a read-only disk, then SAVE: the
+  # refusal is said once, the graph stays stopped and SAVE has nothing to
+  # save.
+  program_with_read_only_acquisition
+  run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --run-ms 500 \
+    --screenshot "$PNG" \
+    --keys "click:LabelAcquisizioni click:ImageView wait:300 click:ImageRunStop wait:2000 click:ImageSaveFile" \
+    --save "$acq/run.txt"
+  expect_line "$OUT" "^window: TFormGraficoDrt"
+  expect_recording_refused
+  ;;
+
+graph_save_on_a_read_only_disk)
+  # RUN and STOP, then SAVE onto a read-only disk: one box with the system's
+  # reason and one log line; the recording stays, and the dialog that follows
+  # saves it elsewhere whole.
+  copy_program
+  ro="$WORK/readonly"
+  mkdir -p "$ro"
+  mount -t tmpfs -o ro,size=64k tmpfs "$ro" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
+  trap 'umount -l "$ro"' EXIT
+  run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --run-ms 500 \
+    --screenshot "$PNG" --calls "$CALLS" \
+    --keys "click:LabelAcquisizioni click:ImageView wait:300 click:ImageRunStop wait:2000 click:ImageRunStop click:ImageSaveFile" \
+    --save "$ro/run.txt,$WORK/run.txt"
+  expect_rc 0
+  [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
+  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile salvare i dati acquisiti\\.\\\\n[^${TAB}]*Read-only file system${TAB}Ok$"
+  [ "$(count_lines "$ERR" "^acquisition ")" = 1 ] || fail "not one log line"
+  expect_line "$ERR" "^acquisition \".*/readonly/run\.txt\" not saved: .*Read-only file system$"
+  [ "$(count_lines "$ERR" "^dialog${TAB}save${TAB}")" = 2 ] || fail "not two save dialogs"
+  expect_recorded_frames_only "$WORK/run.txt"
+  [ -z "$(ls -A "$ro")" ] || fail "files on the read-only disk"
+  ;;
+
+autocal_recording_on_a_read_only_disk)
+  # REC with the "Acquisition" folder on a read-only disk, then STOP.
+  program_with_read_only_acquisition
+  run_harness --program-folder "$folder" --window taratura --profile "type=30;warmup=1" --run-ms 500 \
+    --screenshot "$PNG" --keys "click:ImageRec wait:2000 click:ImageStop" --save "$acq/autocal.txt"
+  expect_recording_refused
   ;;
 
 cell_centres_by_double_click)
