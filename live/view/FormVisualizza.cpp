@@ -533,6 +533,7 @@ void TFormVisualizza::TimerTimer()
         previousStatus_ = ~values_.StatusFlags;
         redrawPending_ = true;
     }
+    StatusLamps.ShowCurrent(true);
     const std::int32_t status = values_.StatusFlags;
 
     LabelGiri->setText(QString::number(visualizza::RpmShown(values_.Rpm)));
@@ -612,7 +613,8 @@ void TFormVisualizza::finishTick(bool newFrame)
 void TFormVisualizza::showNotCurrent()
 {
     // Every reading as a missing one: "n.d.", no needle, empty bars, the grey
-    // no-signal pictures; no lamp lit from the last frame.
+    // no-signal pictures; no lamp lit from the last frame, the diagnosis lamp
+    // included.
     for (QLabel* l : {LabelGiri, LabTempRid, LabTempGas, LabPressione, LabMap, LabTIniez, LabTIniezBenz})
         l->setText(notAvailable_);
     using qz::live::TGaugeDial;
@@ -633,7 +635,7 @@ void TFormVisualizza::showNotCurrent()
     ShapeCutoff->hide();
     if (*extraInjectionSeen_) // an extra injection seen, none known now
         ShapeExtraInj->setBrush(kYellow);
-    StatusLamps.ShowLevelLamps({});
+    StatusLamps.ShowCurrent(false);
 }
 
 void TFormVisualizza::showFuel(std::int32_t status)
