@@ -2,8 +2,10 @@
 
 #include "datamodule/core/LiveLamps.h"
 #include "datamodule/core/iodata.h"
+#include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace wkit {
@@ -45,10 +47,37 @@ void StatusLamps::ShowLevelLamps(const std::array<bool, 5>& lamps)
 
 bool StatusLamps::ShowDiagnosis(TStreamDati& data)
 {
-    const bool on = rule_ && rule_(data);
+    diagnosisLit_ = rule_ && rule_(data);
+    showDiagnosisLamp();
+    return diagnosisLit_;
+}
+
+void StatusLamps::showDiagnosisLamp()
+{
+    const bool on = diagnosisLit_ && current_;
     setShown(diagnosisOn_, on);
     setShown(diagnosisOff_, !on);
-    return on;
+}
+
+void StatusLamps::AddFramePicture(plat::PictureButton* picture)
+{
+    if (std::find(framePictures_.begin(), framePictures_.end(), picture) == framePictures_.end())
+        framePictures_.push_back(picture);
+    picture->setGreyed(!current_);
+}
+
+void StatusLamps::ShowCurrent(bool current)
+{
+    if (current_ == current)
+        return;
+    current_ = current;
+    if (!current)
+        ShowLevelLamps({});
+    for (plat::PictureButton* p : framePictures_)
+        p->setGreyed(!current);
+    // A window without a diagnosis lamp has nothing more to show.
+    if (diagnosisOn_)
+        showDiagnosisLamp();
 }
 
 } // namespace wkit

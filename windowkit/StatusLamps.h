@@ -1,15 +1,18 @@
 #pragma once
 // The status lamps of the live windows: the five gas-level lamps lit by
 // dm::LevelLamps from the stored sensor thresholds, and the diagnosis lamp
-// lit by the rule the window gives.
+// lit by the rule the window gives; and the not-current look of every lamp
+// and picture that shows a live frame's state.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QWidget;
 class TStreamDati;
 
 namespace plat {
+class PictureButton;
 class Shape;
 } // namespace plat
 
@@ -38,16 +41,33 @@ public:
     // Lights the level lamps as given (the reserve, then the quarters).
     void ShowLevelLamps(const std::array<bool, 5>& lamps);
 
-    // Asks the rule and shows the answer; returns it.
+    // Asks the rule and shows the answer (while the readings are current);
+    // returns it.
     bool ShowDiagnosis(TStreamDati& data);
+
+    // A picture that shows a live frame's state (the fuel state, ...): it
+    // shows greyed while the readings are not current.
+    void AddFramePicture(plat::PictureButton* picture);
+    // Whether the readings are current (dm::TLiveReadings): while they are
+    // not, every lamp is dark and every frame picture greyed, whatever the
+    // last frame said. The diagnosis rule is still asked on its rhythm (the
+    // window may act on the answer); the lamp shows the last answer again
+    // when the readings are current again, the level lamps the next frame's.
+    void ShowCurrent(bool current);
+    bool Current() const { return current_; }
 
     plat::Shape* Level(std::size_t i) const { return level_[i]; }
 
 private:
+    void showDiagnosisLamp();
+
     std::array<plat::Shape*, 5> level_{};
     QWidget* diagnosisOn_ = nullptr;
     QWidget* diagnosisOff_ = nullptr;
     DiagnosisRule rule_;
+    bool diagnosisLit_ = false; // the rule's last answer
+    std::vector<plat::PictureButton*> framePictures_;
+    bool current_ = true;
 };
 
 } // namespace wkit

@@ -236,6 +236,10 @@ void TPanelBarra::LoadPictures()
     ImageExtraInj->setPicture(cfglive::PicExtraInjOff);
     ImageCutoff->setPicture(cfglive::PicCutoffOff);
     ImageCommutatore->setPicture(cfglive::PicPetrol);
+    // Greyed while no frame comes: the fuel state and the Mappa page's
+    // enrichment bar, which shows the status bit 0 of the frame.
+    StatusLamps.AddFramePicture(ImageCommutatore);
+    StatusLamps.AddFramePicture(form_.Page<TPageMappa>().ImageBar2);
 }
 
 bool& TPanelBarra::extraInjectionSeen()
@@ -287,8 +291,10 @@ dm::TReadingsTurn TPanelBarra::ShowReadings()
         showLiveBar();
     form_.Page<TPageTemp>().ShowLiveReading();
     // What the status bits change: the fuel state, the cut-off and extra
-    // injection pictures, the level lamps and the diagnosis lamp.
+    // injection pictures, the level lamps and the diagnosis lamp; without a
+    // frame the not-current look of them all.
     bool& seen = extraInjectionSeen();
+    StatusLamps.ShowCurrent(newFrame);
     if (newFrame) {
         cfglive::LevelInput level;
         level.level = LiveValues.Level;

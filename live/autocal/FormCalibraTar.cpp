@@ -190,6 +190,7 @@ void TFormCalibraTar::buildLayout()
                 return true;
         return false;
     });
+    StatusLamps.AddFramePicture(ImageCommutatore);
 
     ShapeOperazione = kit().Shape(this, "ShapeOperazione", plat::FromTColor(16777215));
     LabelOperazione = kit().PlainLabel(this, "LabelOperazione");
@@ -312,6 +313,7 @@ void TFormCalibraTar::TimerBlinkTimer()
         // Everything the not-current look changed shows this frame again.
         if (turn == dm::TReadingsTurn::FrameBack)
             previousStatus_ = ~values_.StatusFlags;
+        StatusLamps.ShowCurrent(true);
         showLiveValues();
         showIndicators();
         // A recording holds the frames that came, each stamped with its time.
@@ -380,7 +382,7 @@ void TFormCalibraTar::showLiveValues()
 void TFormCalibraTar::showNotCurrent()
 {
     // Every readout as a missing one: "n.d.", the MAP and reducer readouts
-    // on their own colour, the probes grey; no lamp lit from the last frame.
+    // on their own colour, the probes grey; nothing lit from the last frame.
     for (QLabel* l : {LabGiri, LabGiriTara, LabApMot, LabApMotBenz, LabApMot2, LabApMot2Benz, LabLambda, LabLambda2,
                       LabPressione, LabPressioneColl, LabTemp, LabTempMot})
         l->setText(notAvailable_);
@@ -394,7 +396,8 @@ void TFormCalibraTar::showNotCurrent()
     LabelBenzina->hide();
     ImageCutoff->setPictures(kPicCutoffOff);
     ImageExtraInj->setPictures(*extraInjectionSeen_ ? kPicExtraSeen : kPicExtraOff);
-    StatusLamps.ShowLevelLamps({});
+    // The fuel picture greyed, the lamps dark (the diagnosis lamp included).
+    StatusLamps.ShowCurrent(false);
 }
 
 void TFormCalibraTar::showIndicators()

@@ -1,20 +1,19 @@
-#include "FormVisualizza.h"
+// The live view TFormVisualizza: opening, its texts, the changeover switch,
+// the diagnostics window and the graph, keys, mouse and closing; its
+// controls in FormVisualizzaLayout.cpp, its tick in FormVisualizzaTick.cpp,
+// its needles in FormVisualizzaNeedles.cpp.
+#include "VisualizzaParts.h"
 
 #include "datamodule/core/ItemCodes.h"
-#include "windowkit/ControlMaker.h"
 #include "windowkit/LivePolling.h"
-#include "windowkit/LiveTick.h"
 #include "windowkit/WindowText.h"
 
-#include "VisualizzaPlacements.h"
 #include "complib/translator/Translator.h"
-#include "datamodule/core/LiveLamps.h"
 #include "datamodule/core/iodata.h"
 #include "live/acquisition/AcquisitionRecorder.h"
 #include "live/diagnostics/FormDiagnosi.h"
 #include "live/graph/FormGraficoDrt.h"
 
-#include "plat/Colors.h"
 #include "plat/Controls.h"
 #include "plat/Desktop.h"
 #include "plat/PictureButton.h"
@@ -28,30 +27,22 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
 namespace {
 
-using qz::live::TGaugeDial;
+using visualizza::Kit;
+using visualizza::kYellow;
 
 constexpr QSize kDesignSize(1024, 721);
-constexpr std::uint32_t kInk = 9396256;
-constexpr std::uint32_t kButtonFace = 0xFF00000F;
-constexpr std::uint32_t kWindowColour = 0xFF000005;
-const QColor kGreen(0, 255, 0);
-const QColor kRed(255, 0, 0);
-const QColor kYellow(255, 255, 0);
 
 // The window's texts (string numbers).
 constexpr int kTextTitle = 5;            // "Visualizza", the main window's button that opens it
@@ -78,83 +69,17 @@ constexpr int kRecPictures[] = {10059, 10060};
 constexpr int kStopPictures[] = {10061, 10062};
 constexpr int kViewPictures[] = {10063, 10064};
 
-// The labels, picture buttons and shapes, named and placed by their entries.
-const wkit::ControlMaker& kit()
-{
-    static const wkit::ControlMaker maker(visualizza::kPlacements, plat::FromTColor(kInk));
-    return maker;
-}
-
-// A round indicator lamp.
-plat::Shape* lamp(QWidget* parent, const char* name, const QColor& fill)
-{
-    auto* s = kit().Shape(parent, name, fill);
-    s->setMask(QRegion(s->rect(), QRegion::Ellipse));
-    return s;
-}
-
-QFrame* panel(QWidget* parent, const char* name)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    f->setGeometry(kit().PlaceOf(name));
-    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return f;
-}
-
-// A bar: a shape aligned to the left inside its panel's outline, as wide as
-// its reading (none yet); whatever its colour, the outline stays whole.
-plat::Shape* bar(QFrame* parent, const char* name)
-{
-    auto* s = new plat::Shape(parent);
-    s->setObjectName(QLatin1String(name));
-    const QRect inside = parent->contentsRect();
-    s->setGeometry(inside.x(), inside.y(), 0, inside.height());
-    s->setBrush(QColor(0, 0, 255));
-    s->setPen(QPen(Qt::NoPen));
-    return s;
-}
-
-void setBarWidth(plat::Shape* s, int width)
-{
-    const QRect inside = static_cast<QFrame*>(s->parentWidget())->contentsRect();
-    s->setGeometry(inside.x(), inside.y(), std::clamp(width, 0, inside.width()), inside.height());
-}
-
-QColor barColour(visualizza::BarColour c)
-{
-    switch (c) {
-    case visualizza::BarColour::Green: return kGreen;
-    case visualizza::BarColour::Red: return kRed;
-    case visualizza::BarColour::ButtonFace: break;
-    }
-    return plat::FromTColor(kButtonFace);
-}
-
-// The caption over a fuel lamp: white on the lit lamp, the lamps' ink on
-// the dark one. Its text and size come with the window's texts.
-void lampCaption(plat::PictureButton* lamp, bool lit)
-{
-    auto* l = new QLabel(lamp);
-    l->setObjectName(lamp->objectName() + QStringLiteral("Caption"));
-    l->setAlignment(Qt::AlignCenter);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette ink = l->palette();
-    ink.setColor(QPalette::WindowText, lit ? QColor(Qt::white) : QColor(40, 48, 58));
-    l->setPalette(ink);
-}
-
 // A fuel lamp's caption in the largest font in which it fits its lamp: at
 // most a third of the lamp's height, a margin of a twelfth at either side.
 void setLampCaption(plat::PictureButton* lamp, const QString& text)
 {
     const QRect r = lamp->pictureRect();
     int px = std::max(6, r.height() * 11 / 32);
-    while (px > 6 && QFontMetrics(kit().Font(px, true)).horizontalAdvance(text) > r.width() * 5 / 6)
+    while (px > 6 && QFontMetrics(Kit().Font(px, true)).horizontalAdvance(text) > r.width() * 5 / 6)
         --px;
     auto* l = lamp->findChild<QLabel*>(lamp->objectName() + QStringLiteral("Caption"));
     l->setGeometry(r);
-    l->setFont(kit().Font(px, true));
+    l->setFont(Kit().Font(px, true));
     l->setText(text);
 }
 
@@ -165,74 +90,6 @@ QChar decimalSeparator()
 }
 
 } // namespace
-
-// The needles are lines over the dial pictures: a transparent layer above
-// every control draws them. A needle that moves repaints its old and its new
-// place only, and the dial picture beneath shows through where it was.
-class TFormVisualizza::NeedleOverlay : public QWidget {
-public:
-    explicit NeedleOverlay(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-    // The dial's needle at value (shown) or none; a circular dial keeps its
-    // hub from its first needle on.
-    void setNeedle(TGaugeDial dial, int value, bool shown, const qz::live::TGaugeLayout& layout)
-    {
-        if (!(layout_ == layout)) {
-            layout_ = layout;
-            update();
-        }
-        Needle& n = needles_[static_cast<std::size_t>(dial)];
-        const bool hub = dial != TGaugeDial::InjectorSize;
-        if (n.Shown == shown && (!shown || n.Value == value) && n.Hub == hub)
-            return;
-        QRegion dirty;
-        if (n.Shown)
-            dirty += qz::live::GaugeNeedleArea(layout_, dial, n.Value);
-        if (shown)
-            dirty += qz::live::GaugeNeedleArea(layout_, dial, value);
-        else
-            dirty += qz::live::GaugeHubArea(layout_, dial);
-        n.Shown = shown;
-        n.Value = shown ? value : n.Value;
-        n.Hub = hub;
-        update(dirty);
-    }
-
-    std::optional<int> needleAt(TGaugeDial dial) const
-    {
-        const Needle& n = needles_[static_cast<std::size_t>(dial)];
-        return n.Shown ? std::optional<int>(n.Value) : std::nullopt;
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        painter.setClipRegion(event->region());
-        const QColor window = plat::FromTColor(kWindowColour);
-        for (std::size_t i = 0; i < needles_.size(); ++i) {
-            const auto dial = static_cast<TGaugeDial>(i);
-            const Needle& n = needles_[i];
-            if (n.Shown)
-                qz::live::DrawGaugeNeedle(painter, layout_, dial, n.Value, window);
-            else if (n.Hub)
-                qz::live::DrawGaugeHub(painter, layout_, dial, window);
-        }
-    }
-
-private:
-    struct Needle {
-        bool Shown = false;
-        bool Hub = false;
-        int Value = 0;
-    };
-    std::array<Needle, 4> needles_{};
-    qz::live::TGaugeLayout layout_;
-};
 
 TFormVisualizza::GraphOpener& TFormVisualizza::GraphWindowOpener()
 {
@@ -341,131 +198,6 @@ TFormVisualizza::~TFormVisualizza()
 }
 
 TStreamDati& TFormVisualizza::dm() const { return *StreamDati; }
-
-void TFormVisualizza::buildLayout()
-{
-    setFont(kit().Font(14, true));
-    ImageLogo = kit().Picture(this, "ImageLogo", ":/bmp/logo.png");
-    ImageExit = kit().Picture(this, "ImageExit");
-    LabelExit = kit().Label(this, "LabelExit", 18, true, Qt::AlignCenter);
-    LabelExit->setAttribute(Qt::WA_TranslucentBackground);
-    // White on the red button, as the other buttons draw their signs.
-    QPalette exitInk = LabelExit->palette();
-    exitInk.setColor(QPalette::WindowText, Qt::white);
-    LabelExit->setPalette(exitInk);
-
-    // Dials.
-    ImageGiri = kit().Picture(this, "ImageGiri", ":/bmp/dialgiri.png");
-    LabelGiri = kit().Label(this, "LabelGiri", 26, true, Qt::AlignCenter);
-    ImageTempRid = kit().Picture(this, "ImageTempRid", ":/bmp/dialtemp.png");
-    // A temperature dial's scale climbs from the top centre to the right, so
-    // its caption stands in the top right corner, clear of the marks.
-    LabelTempRid = kit().Label(this, "LabelTempRid", 14, true, Qt::AlignRight | Qt::AlignTop);
-    LabTempRid = kit().Label(this, "LabTempRid", 18, true, Qt::AlignRight | Qt::AlignVCenter);
-    ImageRidGray = kit().Picture(this, "ImageRidGray", ":/bmp/nosignal.png");
-    ImageTempGas = kit().Picture(this, "ImageTempGas", ":/bmp/dialtemp.png");
-    LabelTempGas = kit().Label(this, "LabelTempGas", 14, true, Qt::AlignRight | Qt::AlignTop);
-    LabTempGas = kit().Label(this, "LabTempGas", 18, true, Qt::AlignRight | Qt::AlignVCenter);
-    ImageIniettori = kit().Picture(this, "ImageIniettori", ":/bmp/dialiniettori.png");
-    PanelIniettori = kit().Label(this, "PanelIniettori", 16, true, Qt::AlignCenter);
-
-    // Indicators.
-    ImageGasOn = kit().Picture(this, "ImageGasOn", ":/bmp/gason.png");
-    ImageGasOff = kit().Picture(this, "ImageGasOff", ":/bmp/gasoff.png");
-    ImageBenzinaOn = kit().Picture(this, "ImageBenzinaOn", ":/bmp/benzinaon.png");
-    ImageBenzinaOff = kit().Picture(this, "ImageBenzinaOff", ":/bmp/benzinaoff.png");
-    for (plat::PictureButton* lamp : {ImageGasOn, ImageGasOff, ImageBenzinaOn, ImageBenzinaOff})
-        lampCaption(lamp, lamp == ImageGasOn || lamp == ImageBenzinaOn);
-    ImageGasOn->hide();
-    ImageBenzinaOff->hide();
-    ImageKeyOn = kit().Picture(this, "ImageKeyOn", ":/bmp/keyon.png");
-    ImageKeyOff = kit().Picture(this, "ImageKeyOff", ":/bmp/keyoff.png");
-    ImageKeyOn->hide();
-    ImageCommutatore = kit().Picture(this, "ImageCommutatore");
-    ShapeCutoff = lamp(this, "ShapeCutoff", kRed);
-    ShapeCutoff->hide();
-    LabelCutoff = kit().Label(this, "LabelCutoff", 14, true, Qt::AlignLeft | Qt::AlignVCenter);
-    ShapeDiagnosi = lamp(this, "ShapeDiagnosi", kRed);
-    ShapeDiagnosi->hide();
-    StatusLamps.SetDiagnosisLamp(ShapeDiagnosi, nullptr, dm::DiagnosisLampOn);
-    LabelDiagnosi = kit().Label(this, "LabelDiagnosi", 14, true, Qt::AlignLeft | Qt::AlignVCenter);
-    LabelDiagnosi->setCursor(Qt::PointingHandCursor);
-    ShapeExtraInj = lamp(this, "ShapeExtraInj", kYellow);
-    LabelExtraInj = kit().Label(this, "LabelExtraInj", 14, true, Qt::AlignLeft | Qt::AlignVCenter);
-
-    // Gas level: the reserve lamp at the bottom, four quarters above it.
-    StatusLamps.MakeLevelLamps(
-        [this](const char* name, bool reserve) { return kit().Shape(this, name, reserve ? kRed : QColor(0, 200, 0)); });
-
-    // Recording.
-    LabelAcquisizioni = kit().Label(this, "LabelAcquisizioni", 14, true, Qt::AlignLeft | Qt::AlignVCenter);
-    LabelAcquisizioni->setCursor(Qt::PointingHandCursor);
-    ShapeAcquisisciOn = lamp(this, "ShapeAcquisisciOn", kRed);
-    ShapeAcquisisciOn->hide();
-    ShapeAcquisizioni = kit().Shape(this, "ShapeAcquisizioni", plat::FromTColor(kButtonFace));
-    ShapeAcquisizioni->setKind(plat::Shape::Kind::RoundRect);
-    ImageRec = kit().Picture(this, "ImageRec");
-    LabelRec = kit().Label(this, "LabelRec", 12, true, Qt::AlignCenter);
-    ImageStop = kit().Picture(this, "ImageStop");
-    LabelStop = kit().Label(this, "LabelStop", 12, true, Qt::AlignCenter);
-    ImageView = kit().Picture(this, "ImageView");
-    LabelView = kit().Label(this, "LabelView", 12, true, Qt::AlignCenter);
-    LabelRec->setText(QStringLiteral("REC"));
-    LabelStop->setText(QStringLiteral("STOP"));
-    LabelView->setText(QStringLiteral("SCOPE"));
-    for (QWidget* w : std::initializer_list<QWidget*>{ShapeAcquisizioni, LabelRec, ImageRec, LabelStop, ImageStop,
-                                                      LabelView, ImageView})
-        w->hide();
-    ImageStop->setEnabled(false);
-
-    // Bars: two columns of three.
-    struct BarRow {
-        QLabel* TFormVisualizza::*caption;
-        const char* captionName;
-        QFrame* TFormVisualizza::*frame;
-        const char* panelName;
-        plat::Shape* TFormVisualizza::*bar;
-        const char* barName;
-        QLabel* TFormVisualizza::*value;
-        const char* valueName;
-    };
-    const BarRow rows[] = {
-        {&TFormVisualizza::LabelLambda, "LabelLambda", &TFormVisualizza::PanelLambda, "PanelLambda",
-         &TFormVisualizza::ShapeLambda, "ShapeLambda", nullptr, nullptr},
-        {&TFormVisualizza::LabelLambda2, "LabelLambda2", &TFormVisualizza::PanelLambda2, "PanelLambda2",
-         &TFormVisualizza::ShapeLambda2, "ShapeLambda2", nullptr, nullptr},
-        {&TFormVisualizza::LabelPressione, "LabelPressione", &TFormVisualizza::PanelPressione, "PanelPressione",
-         &TFormVisualizza::ShapePressione, "ShapePressione", &TFormVisualizza::LabPressione, "LabPressione"},
-        {&TFormVisualizza::LabelMap, "LabelMap", &TFormVisualizza::PanelMap, "PanelMap", &TFormVisualizza::ShapeMap,
-         "ShapeMap", &TFormVisualizza::LabMap, "LabMap"},
-        {&TFormVisualizza::LabelTIniez, "LabelTIniez", &TFormVisualizza::PanelInjGas, "PanelInjGas",
-         &TFormVisualizza::ShapeInjGas, "ShapeInjGas", &TFormVisualizza::LabTIniez, "LabTIniez"},
-        {&TFormVisualizza::LabelTIniezBenz, "LabelTIniezBenz", &TFormVisualizza::PanelInjBenzina, "PanelInjBenzina",
-         &TFormVisualizza::ShapeInjBenzina, "ShapeInjBenzina", &TFormVisualizza::LabTIniezBenz, "LabTIniezBenz"},
-    };
-    for (const BarRow& row : rows) {
-        this->*row.caption = kit().Label(this, row.captionName, 14, true, Qt::AlignLeft | Qt::AlignVCenter);
-        this->*row.frame = panel(this, row.panelName);
-        this->*row.bar = bar(this->*row.frame, row.barName);
-        if (row.value)
-            this->*row.value = kit().Label(this, row.valueName, 18, true, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    ImageMapGray = kit().Picture(this, "ImageMapGray", ":/bmp/nosignal.png");
-    ImageRidGray->hide();
-    ImageMapGray->hide();
-
-    connect(ImageCommutatore, &plat::PictureButton::clicked, this, &TFormVisualizza::ImageCommutatoreClick);
-    connect(ImageRec, &plat::PictureButton::clicked, this, &TFormVisualizza::ImageRecClick);
-    connect(ImageStop, &plat::PictureButton::clicked, this, &TFormVisualizza::ImageStopClick);
-    connect(ImageView, &plat::PictureButton::clicked, this, &TFormVisualizza::ImageViewClick);
-    for (QLabel* l : {LabelExit, LabelDiagnosi, LabelAcquisizioni})
-        l->installEventFilter(this);
-
-    overlay_ = new NeedleOverlay(this);
-    overlay_->setGeometry(rect());
-    overlay_->raise();
-}
-
 // ---------------------------------------------------------------------------
 // Showing: the injector size rating
 
@@ -483,192 +215,6 @@ void TFormVisualizza::FormShow()
     const int string = visualizza::InjectorRatingString(injectorPercent_);
     PanelIniettori->setText(string == 0 ? QString() : injectorTexts_[string - visualizza::kTextInjectorsTooBig]);
 }
-
-// ---------------------------------------------------------------------------
-// Needles
-
-qz::live::TGaugeLayout TFormVisualizza::gaugeLayout() const
-{
-    return {ImageGiri->geometry(), ImageTempRid->geometry(), ImageTempGas->geometry(), ImageIniettori->geometry()};
-}
-
-std::optional<int> TFormVisualizza::NeedleAt(TGaugeDial dial) const { return overlay_->needleAt(dial); }
-
-void TFormVisualizza::DrawGaugeNeedle(TGaugeDial dial, int value, bool draw)
-{
-    if (overlay_->geometry() != rect())
-        overlay_->setGeometry(rect());
-    // Erasing takes the needle away; the dial is never painted over.
-    overlay_->setNeedle(dial, value, draw, gaugeLayout());
-}
-
-void TFormVisualizza::redrawNeedle(TGaugeDial dial, int previous, int current)
-{
-    DrawGaugeNeedle(dial, previous, false);
-    DrawGaugeNeedle(dial, current, true);
-}
-
-// ---------------------------------------------------------------------------
-// The 20 ms tick
-
-void TFormVisualizza::TimerRedrawTimer() { redrawPending_ = true; }
-
-void TFormVisualizza::TimerTimer()
-{
-    TStreamDati& d = dm();
-    TEcuProtocol* ecu = d.Protocol();
-
-    previousRpm_ = values_.Rpm;
-    previousReducerTemp_ = values_.ReducerTemp;
-    previousGasTemp_ = values_.GasTemp;
-    const dm::TReadingsTurn turn = liveTick_.Read(d, this, Timer, values_);
-    if (!dm::BroughtFrame(turn)) {
-        if (turn == dm::TReadingsTurn::WentStale)
-            showNotCurrent();
-        finishTick(false);
-        return;
-    }
-    if (turn == dm::TReadingsTurn::FrameBack) {
-        // Everything the not-current look changed shows this frame again.
-        previousStatus_ = ~values_.StatusFlags;
-        redrawPending_ = true;
-    }
-    const std::int32_t status = values_.StatusFlags;
-
-    LabelGiri->setText(QString::number(visualizza::RpmShown(values_.Rpm)));
-    if (static_cast<std::int32_t>(values_.Rpm) != previousRpm_ || redrawPending_)
-        redrawNeedle(TGaugeDial::EngineSpeed, previousRpm_, values_.Rpm);
-
-    const bool connected = ecu->IsConnected();
-    LabTempRid->setText(visualizza::TemperatureText(values_.ReducerTemp, separator_, notAvailable_));
-    ImageRidGray->setVisible(values_.ReducerTemp == 0 && connected);
-    if (values_.ReducerTemp != previousReducerTemp_ || redrawPending_)
-        redrawNeedle(TGaugeDial::ReducerTemp, dm::TruncToInt(previousReducerTemp_), dm::TruncToInt(values_.ReducerTemp));
-    LabTempGas->setText(visualizza::TemperatureText(values_.GasTemp, separator_, notAvailable_));
-    if (values_.GasTemp != previousGasTemp_ || redrawPending_)
-        redrawNeedle(TGaugeDial::GasTemp, dm::TruncToInt(previousGasTemp_), dm::TruncToInt(values_.GasTemp));
-
-    // Pressures and injection times.
-    LabPressione->setText(visualizza::PressureText(values_.GasPressure, separator_, notAvailable_));
-    setBarWidth(ShapePressione, visualizza::GasPressureBar(values_.GasPressure, PanelPressione->width()));
-    LabMap->setText(visualizza::PressureText(values_.MapPressure, separator_, notAvailable_));
-    setBarWidth(ShapeMap, visualizza::MapBar(values_.MapPressure, PanelMap->width()));
-    ImageMapGray->setVisible(values_.MapPressure == 0 && connected);
-    LabTIniezBenz->setText(visualizza::InjectionText(values_.PetrolTime1, separator_));
-    setBarWidth(ShapeInjBenzina, visualizza::InjectionBar(values_.PetrolTime1, PanelInjBenzina->width()));
-    LabTIniez->setText(visualizza::InjectionText(values_.GasTime1, separator_));
-    setBarWidth(ShapeInjGas, visualizza::InjectionBar(values_.GasTime1, PanelInjGas->width()));
-
-    // Fuel, key, cut-off and extra injection.
-    const auto changed = [&](std::int32_t mask) { return (status & mask) != (previousStatus_ & mask); };
-    if (changed(dm::LIVE_CHANGEOVER_PENDING | dm::LIVE_ON_GAS))
-        showFuel(status);
-    if (status & dm::LIVE_CHANGEOVER_PENDING) {
-        ImageGasOn->setVisible(ImageGasOn->isHidden());
-        ImageGasOff->setVisible(ImageGasOff->isHidden());
-    }
-    ImageKeyOn->setVisible((status & dm::LIVE_KEY_ON) != 0);
-    ImageKeyOff->setVisible(ImageKeyOn->isHidden());
-    if (changed(dm::LIVE_CUTOFF))
-        ShapeCutoff->setVisible((status & dm::LIVE_CUTOFF) != 0);
-    if (changed(dm::LIVE_EXTRA_INJECTION)) {
-        if (status & dm::LIVE_EXTRA_INJECTION) {
-            ShapeExtraInj->setBrush(kGreen);
-            ShapeExtraInj->show();
-            *extraInjectionSeen_ = true;
-        } else if (*extraInjectionSeen_) {
-            ShapeExtraInj->setBrush(kYellow);
-            ShapeExtraInj->show();
-        } else {
-            ShapeExtraInj->hide();
-        }
-    }
-    previousStatus_ = status;
-
-    showLambdaBar(1, ShapeLambda, PanelLambda);
-    showLambdaBar(2, ShapeLambda2, PanelLambda2);
-
-    if (injectorPercent_ >= 0)
-        DrawGaugeNeedle(TGaugeDial::InjectorSize, injectorPercent_, true);
-
-    StatusLamps.ShowLevel(d, status, static_cast<std::int32_t>(values_.Level));
-    finishTick(true);
-}
-
-void TFormVisualizza::finishTick(bool newFrame)
-{
-    ++tickCount_;
-    if (tickCount_ % 20 == 0)
-        StatusLamps.ShowDiagnosis(dm());
-
-    // A recording holds the frames that came, each stamped with its time.
-    if (recording_ && newFrame)
-        recorder_->Append(qz::live::SampleOfLive(values_));
-
-    redrawPending_ = false;
-    Timer->start();
-}
-
-void TFormVisualizza::showNotCurrent()
-{
-    // Every reading as a missing one: "n.d.", no needle, empty bars, the grey
-    // no-signal pictures; no lamp lit from the last frame.
-    for (QLabel* l : {LabelGiri, LabTempRid, LabTempGas, LabPressione, LabMap, LabTIniez, LabTIniezBenz})
-        l->setText(notAvailable_);
-    using qz::live::TGaugeDial;
-    for (TGaugeDial dial : {TGaugeDial::EngineSpeed, TGaugeDial::ReducerTemp, TGaugeDial::GasTemp})
-        DrawGaugeNeedle(dial, NeedleAt(dial).value_or(0), false);
-    for (plat::Shape* s : {ShapePressione, ShapeMap, ShapeInjBenzina, ShapeInjGas, ShapeLambda, ShapeLambda2})
-        setBarWidth(s, 0);
-    ShapeLambda->setBrush(barColour(visualizza::BarColour::ButtonFace));
-    ShapeLambda2->setBrush(barColour(visualizza::BarColour::ButtonFace));
-    ImageRidGray->show();
-    ImageMapGray->show();
-    ImageGasOn->hide();
-    ImageGasOff->show();
-    ImageBenzinaOn->hide();
-    ImageBenzinaOff->show();
-    ImageKeyOn->hide();
-    ImageKeyOff->show();
-    ShapeCutoff->hide();
-    if (*extraInjectionSeen_) // an extra injection seen, none known now
-        ShapeExtraInj->setBrush(kYellow);
-    StatusLamps.ShowLevelLamps({});
-}
-
-void TFormVisualizza::showFuel(std::int32_t status)
-{
-    bool gasOn = false;
-    bool petrolOn = true;
-    if (status & dm::LIVE_CHANGEOVER_PENDING) {
-        gasOn = true;
-        petrolOn = true;
-    } else if (status & dm::LIVE_ON_GAS) {
-        gasOn = true;
-        petrolOn = false;
-    }
-    ImageGasOn->setVisible(gasOn);
-    ImageGasOff->setVisible(!gasOn);
-    ImageBenzinaOn->setVisible(petrolOn);
-    ImageBenzinaOff->setVisible(!petrolOn);
-}
-
-void TFormVisualizza::showLambdaBar(int probe, plat::Shape* s, QFrame* p)
-{
-    TStreamDati& d = dm();
-    visualizza::ProbeInput in;
-    in.TypesPresent = d.TipiLambdaPresent != 0;
-    in.TypeEnabled = d.GetTipiLambdaEnabled(probe) != 0;
-    in.Type = d.GetTipiLambda(probe);
-    in.SignalActive = (values_.StatusFlags & (probe == 1 ? dm::LIVE_PROBE1_ACTIVE : dm::LIVE_PROBE2_ACTIVE)) != 0;
-    in.Volts = probe == 1 ? values_.Lambda1 : values_.Lambda2;
-    in.Reference = rifLambda_;
-    in.Inverted = invertedLambda_;
-    const visualizza::BarState state = visualizza::LambdaBarState(in, lambdaRange_, p->width());
-    s->setBrush(barColour(state.Colour));
-    setBarWidth(s, state.Width);
-}
-
 // ---------------------------------------------------------------------------
 // The changeover switch
 

@@ -195,6 +195,23 @@ TEST_F(PictureButtonTest, DisabledLooksFadedToGreyAndEnabledLooksAsItsPicture)
     EXPECT_EQ(button.grab().toImage(), enabled);
 }
 
+// Greyed (what it shows is not current) it looks as while disabled, yet it
+// still clicks.
+TEST_F(PictureButtonTest, GreyedLooksAsDisabledAndStillClicks)
+{
+    const QImage enabled = button.grab().toImage();
+    button.setEnabled(false);
+    const QImage disabled = button.grab().toImage();
+    button.setEnabled(true);
+    button.setGreyed(true);
+    EXPECT_EQ(button.grab().toImage(), disabled);
+    QSignalSpy clicks(&button, &PictureButton::clicked);
+    QTest::mouseClick(&button, Qt::LeftButton, {}, centre());
+    EXPECT_EQ(clicks.count(), 1);
+    button.setGreyed(false);
+    EXPECT_EQ(button.grab().toImage(), enabled);
+}
+
 TEST(Pictures, MissingPictureIsNullAndDrawsNothing)
 {
     EXPECT_TRUE(LoadPicture(10012).isNull());

@@ -98,7 +98,7 @@ QPixmap PictureButton::shownPicture() const
     const QRect target = pictureRect();
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(target.size()) * dpr).toSize();
-    const bool disabled = !isEnabled();
+    const bool disabled = !isEnabled() || greyed_;
     if (fitted_.isNull() || fittedKey_ != current_.cacheKey() || fittedSize_ != pixels || fittedDisabled_ != disabled) {
         QImage image = current_.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (disabled)
@@ -110,6 +110,14 @@ QPixmap PictureButton::shownPicture() const
         fittedDisabled_ = disabled;
     }
     return fitted_;
+}
+
+void PictureButton::setGreyed(bool greyed)
+{
+    if (greyed_ == greyed)
+        return;
+    greyed_ = greyed;
+    update();
 }
 
 void PictureButton::paintEvent(QPaintEvent*)

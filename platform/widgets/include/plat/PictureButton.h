@@ -21,7 +21,8 @@ inline QPixmap LoadPicture(int id) { return LoadPicture(PictureResource(id)); }
 // released on it), double click, and the mouse moving over it. It takes no
 // keyboard focus. The picture is drawn centred, fitted into the widget with
 // its proportions kept, so it grows with the screen scaling. While disabled
-// it shows its picture faded to grey, the same look in every window.
+// or greyed it shows its picture faded to grey, the same look in every
+// window.
 class PictureButton : public QWidget {
     Q_OBJECT
 
@@ -40,6 +41,10 @@ public:
     int currentId() const { return currentId_; }
     const QPixmap& currentPicture() const { return current_; }
     bool isDown() const { return down_; }
+    // Greyed: the picture faded to grey, as while disabled, while the button
+    // still takes the mouse (what it shows is not current).
+    void setGreyed(bool greyed);
+    bool isGreyed() const { return greyed_; }
 
     // The layouts number their controls; the windows use it to find them.
     int tag() const { return tag_; }
@@ -50,7 +55,8 @@ public:
     // Where the picture is drawn inside the widget.
     QRect pictureRect() const;
     // What the widget paints there: the picture fitted to its size, faded
-    // to grey while the widget is disabled (null without a picture).
+    // to grey while the widget is disabled or greyed (null without a
+    // picture).
     QPixmap shownPicture() const;
 
 signals:
@@ -81,6 +87,7 @@ private:
     mutable qint64 fittedKey_ = 0;
     mutable QSize fittedSize_;
     mutable bool fittedDisabled_ = false;
+    bool greyed_ = false;
     bool down_ = false;
     bool leftDown_ = false;
     bool afterDoubleClick_ = false;
