@@ -1,6 +1,7 @@
 #include "CorrectionGrid.h"
 
 #include "plat/Colors.h"
+#include "plat/KeyChar.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -122,7 +123,7 @@ void TCorrectionGrid::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End: moveTo(cols_ - 1, row_, extend); return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        int key = 13;
+        int key = plat::kEnter;
         if (OnKeyPress)
             OnKeyPress(key);
         return;

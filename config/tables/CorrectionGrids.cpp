@@ -4,6 +4,7 @@
 #include "datamodule/core/iodata.h"
 #include "plat/CellDrawing.h"
 #include "plat/Colors.h"
+#include "plat/KeyChar.h"
 #include "plat/ScreenCursor.h"
 
 #include <QApplication>
@@ -212,7 +213,7 @@ void TCorrectionGrids::editCells(GridId id)
 
 void TCorrectionGrids::keyPress(GridId id, int& key)
 {
-    if (key == 13)
+    if (key == plat::kEnter)
         editCells(id);
 }
 

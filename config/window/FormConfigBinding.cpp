@@ -17,6 +17,7 @@
 #include "config/tables_rules/TablesRules.h"
 #include "datamodule/core/iodata.h"
 
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
@@ -35,7 +36,7 @@
 
 namespace {
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 // "La centralina contiene %1, un valore fuori dai limiti di questo campo: ..."
 constexpr int kTextHeldOutsideLimits = 710;
 

@@ -20,6 +20,7 @@
 #include "plat/AnimationPlayer.h"
 #include "plat/Colors.h"
 #include "plat/Desktop.h"
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Placement.h"
 #include "plat/Prompts.h"
@@ -488,7 +489,7 @@ void TFormCalibraTar::LabelDiagnosiClick()
 
 bool TFormCalibraTar::FormKeyPress(int character)
 {
-    if (character == 13) {
+    if (character == plat::kEnter) {
         if (AutoCalibrationState == Measuring)
             ApplyPetrolTimeCorrection();
         else
@@ -531,7 +532,7 @@ void TFormCalibraTar::done(int result)
 void TFormCalibraTar::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        FormKeyPress(13);
+        FormKeyPress(plat::kEnter);
         return;
     }
     if (event->key() == Qt::Key_Escape) {

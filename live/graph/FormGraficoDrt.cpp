@@ -592,13 +592,13 @@ void TFormGraficoDrt::CheckAutoRangeClick()
 
 void TFormGraficoDrt::EditRangeKeyPress(QChar key)
 {
-    if (key == QChar(13) && !CheckAutoRange->isChecked())
+    if (key == QChar(plat::kEnter) && !CheckAutoRange->isChecked())
         setValueAxisFromEdits();
 }
 
 void TFormGraficoDrt::EditResolutionKeyPress(QChar key)
 {
-    if (key != QChar(13))
+    if (key != QChar(plat::kEnter))
         return;
     timeWindow_ = EditResolution->GetAsFloat();
     setTimeAxis(grafico::TimeAxisForWindow(TimeAxis(), timeWindow_));

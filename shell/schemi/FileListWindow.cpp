@@ -139,7 +139,7 @@ bool RunKey(int key, const std::function<void()>& confirm, const std::function<v
     case 27:
         cancel();
         return true;
-    case 13:
+    case plat::kEnter:
         confirm();
         return true;
     default:

@@ -14,6 +14,7 @@
 #include "product/constants/BuildConstants.h"
 
 #include "plat/Colors.h"
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 constexpr int kExtraInjOffFlag = 2;
 constexpr int kCutExtraInjBit = 0;
 constexpr int kInjectorPairSecond = 1;
