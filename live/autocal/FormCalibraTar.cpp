@@ -496,7 +496,7 @@ bool TFormCalibraTar::FormKeyPress(int character)
             ImageInitClick();
         return true;
     }
-    if (character == 27) {
+    if (character == plat::kEscape) {
         ImageExitClick();
         return true;
     }
@@ -536,7 +536,7 @@ void TFormCalibraTar::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        FormKeyPress(27);
+        FormKeyPress(plat::kEscape);
         return;
     }
     QDialog::keyPressEvent(event);

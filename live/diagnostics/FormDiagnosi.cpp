@@ -12,6 +12,7 @@
 
 #include "plat/Colors.h"
 #include "plat/Controls.h"
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Placement.h"
 #include "plat/Prompts.h"
@@ -558,7 +559,7 @@ bool TFormDiagnosi::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool TFormDiagnosi::ListDiagnosiKeyPress(int character)
 {
-    if (character != 27)
+    if (character != plat::kEscape)
         return false;
     done(mrCancel);
     return true;

@@ -680,7 +680,7 @@ bool TFormGraficoDrt::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int c = plat::KeyCharOf(static_cast<QKeyEvent*>(event)->key());
-        if (c == 27) {
+        if (c == plat::kEscape) {
             FormKeyPress(c);
             return true;
         }

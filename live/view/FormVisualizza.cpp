@@ -17,6 +17,7 @@
 #include "plat/Colors.h"
 #include "plat/Controls.h"
 #include "plat/Desktop.h"
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Placement.h"
 #include "plat/Prompts.h"
@@ -722,7 +723,7 @@ void TFormVisualizza::LabelExitClick() { done(mrCancel); }
 
 bool TFormVisualizza::FormKeyPress(int character)
 {
-    if (character != 27)
+    if (character != plat::kEscape)
         return false;
     done(mrCancel);
     return true;
@@ -730,7 +731,7 @@ bool TFormVisualizza::FormKeyPress(int character)
 
 void TFormVisualizza::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && FormKeyPress(27))
+    if (event->key() == Qt::Key_Escape && FormKeyPress(plat::kEscape))
         return;
     QDialog::keyPressEvent(event);
 }

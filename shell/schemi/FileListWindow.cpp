@@ -136,7 +136,7 @@ std::vector<TPdfRow> Fill(QTreeWidget* list, const FindPanel& find, const QIcon&
 bool RunKey(int key, const std::function<void()>& confirm, const std::function<void()>& cancel)
 {
     switch (key) {
-    case 27:
+    case plat::kEscape:
         cancel();
         return true;
     case plat::kEnter:
