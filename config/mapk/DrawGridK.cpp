@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr std::uint32_t kFixedColour = 14671839;
-constexpr std::uint32_t kActiveColour = 11119017;
+constexpr std::uint32_t kFixedColour = plat::kLightGrey;
+constexpr std::uint32_t kActiveColour = plat::kGrey;
 constexpr std::uint32_t kObdColour = 11468799;
 constexpr int kTextCopia = 83;
 constexpr int kTextIncolla = 84;

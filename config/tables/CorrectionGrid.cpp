@@ -10,7 +10,7 @@
 #include <algorithm>
 
 TCorrectionGrid::TCorrectionGrid(QWidget* parent)
-    : QWidget(parent), FixedColor(plat::FromTColor(14671839)), Color(plat::FromTColor(0xFF000005))
+    : QWidget(parent), FixedColor(plat::FromTColor(plat::kLightGrey)), Color(plat::FromTColor(plat::kSystemWindow))
 {
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel is painted by the cells.

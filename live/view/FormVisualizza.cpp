@@ -47,9 +47,9 @@ namespace {
 using qz::live::TGaugeDial;
 
 constexpr QSize kDesignSize(1024, 721);
-constexpr std::uint32_t kInk = 9396256;
+constexpr std::uint32_t kInk = plat::kDarkBlue;
 constexpr std::uint32_t kButtonFace = 0xFF00000F;
-constexpr std::uint32_t kWindowColour = 0xFF000005;
+constexpr std::uint32_t kWindowColour = plat::kSystemWindow;
 const QColor kGreen(0, 255, 0);
 const QColor kRed(255, 0, 0);
 const QColor kYellow(255, 255, 0);

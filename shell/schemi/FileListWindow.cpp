@@ -17,8 +17,8 @@ namespace filelist {
 
 namespace {
 
-constexpr std::uint32_t kFill = 14671839; // light grey
-constexpr std::uint32_t kInk = 9396256;   // dark blue
+constexpr std::uint32_t kFill = plat::kLightGrey;
+constexpr std::uint32_t kInk = plat::kDarkBlue;
 const char* const kFindAnimation = ":/anim/find.png";
 
 } // namespace

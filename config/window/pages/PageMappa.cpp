@@ -105,9 +105,9 @@ void TPageMappa::Build()
     PanelMappaK->setObjectName(QStringLiteral("PanelMappaK"));
     PanelMappaK->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ShapeTempoIniezione = b.Shape("ShapeTempoIniezione", PanelMappaK);
-    ShapeTempoIniezione->setBrush(plat::FromTColor(14671839));
+    ShapeTempoIniezione->setBrush(plat::FromTColor(plat::kLightGrey));
     ShapeGiri = b.Shape("ShapeGiri", PanelMappaK);
-    ShapeGiri->setBrush(plat::FromTColor(14671839));
+    ShapeGiri->setBrush(plat::FromTColor(plat::kLightGrey));
     LabelGiriMappa = b.Label("LabelGiriMappa", PanelMappaK);
     LabelTempiMappa = b.Label("LabelTempiMappa", PanelMappaK);
     for (QLabel* l : {LabelGiriMappa, LabelTempiMappa}) {
