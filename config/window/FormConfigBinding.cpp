@@ -37,8 +37,6 @@
 namespace {
 
 using plat::kEnter;
-// "La centralina contiene %1, un valore fuori dai limiti di questo campo: ..."
-constexpr int kTextHeldOutsideLimits = 710;
 
 // Limits set in an order the editor takes (it refuses a maximum below its
 // minimum and a minimum above its maximum).
@@ -520,7 +518,7 @@ void TFormConfig::showLoaded(TNumericEdit* edit, double value, bool whole)
         else if (it->second->UnitText())
             unit = wkit::Text(it->second->UnitText());
     }
-    edit->ShowHeld(value, whole, wkit::Text(kTextHeldOutsideLimits), unit);
+    edit->ShowHeld(value, whole, wkit::Text(complib::kTextHeldOutsideLimitsEnter), unit);
     loaded_[edit] = {edit->text(), value, whole};
 }
 
