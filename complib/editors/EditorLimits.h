@@ -38,4 +38,11 @@ bool HeldOutsideLimits(double held, const TEditorLimits& limits);
 // value after it.
 QString HeldValueHint(const QString& text, double held, double precision, const QString& unit);
 
+// The hint's texts by number: an editor that Enter writes, and one of a
+// dialog that OK writes (the cell-centre dialogs).
+// "La centralina contiene %1, un valore fuori dai limiti di questo campo: ... INVIO lo scrive ..."
+inline constexpr int kTextHeldOutsideLimitsEnter = 710;
+// "La centralina contiene %1, un valore fuori dai limiti di questo campo: ... OK lo scrive ..."
+inline constexpr int kTextHeldOutsideLimitsOk = 711;
+
 } // namespace complib

@@ -97,8 +97,8 @@ public:
     void BoxParentChanged();
     void BoxVisibilityChanged();
 
-    static constexpr int kShapeColor = 2498529; // 0x00BBGGRR: red 225, green 31, blue 38
-    static constexpr int kLabelColor = 16777215; // white
+    static constexpr int kShapeColor = plat::kSignalRed;
+    static constexpr int kLabelColor = plat::kWhite;
 
 private:
     QWidget* background() const;

@@ -1,5 +1,7 @@
 #include "KeyComboBox.h"
 
+#include "plat/KeyChar.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
@@ -72,7 +74,7 @@ void TKeyComboBox::setViewRow(int row)
 void TKeyComboBox::character(QChar c, QKeyEvent* passOn)
 {
     QPointer<TKeyComboBox> self(this);
-    if (c == QChar(13)) {
+    if (c == QChar(plat::kEnter)) {
         if (!listOpen_) {
             showPopup();
         } else {
@@ -109,7 +111,7 @@ void TKeyComboBox::userChoice()
     // A choice made with the list closed is committed at once.
     if (!IsDroppedDown()) {
         listOpen_ = true;
-        character(QChar(13), nullptr);
+        character(QChar(plat::kEnter), nullptr);
     }
 }
 
@@ -140,7 +142,7 @@ void TKeyComboBox::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         e->accept();
-        character(QChar(13), nullptr);
+        character(QChar(plat::kEnter), nullptr);
         return;
     default:
         break;
@@ -175,7 +177,7 @@ bool TKeyComboBox::openListKey(QKeyEvent* e)
         return true;
     }
     if (isEnter(key)) {
-        character(QChar(13), nullptr);
+        character(QChar(plat::kEnter), nullptr);
         return true;
     }
     const QString t = e->text();

@@ -2,6 +2,8 @@
 
 #include "complib/numbers/NumberText.h"
 
+#include "plat/KeyChar.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -173,7 +175,7 @@ void TNumericEdit::commitEnter()
     showText(complib::FormatGeneral(v));
     lastValue_ = v;
     QPointer<TNumericEdit> self(this);
-    emit keyPressed(QChar(13));
+    emit keyPressed(QChar(plat::kEnter));
     if (!self)
         return;
     if (QWidget* next = FindNextControl())

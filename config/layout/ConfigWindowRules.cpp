@@ -2,6 +2,8 @@
 
 #include "product/constants/BuildConstants.h"
 
+#include "plat/Palette.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -99,11 +101,11 @@ std::uint32_t GroupColour(TabGroup group, bool active)
 {
     switch (group) {
     case TabGroup::A:
-        return active ? 15112960u : 14732184u;
+        return active ? plat::kBlue : plat::kSky;
     case TabGroup::B:
         return active ? 2541190u : 8314043u;
     case TabGroup::C:
-        return active ? 848376u : 9630456u;
+        return active ? 848376u : plat::kLightYellow;
     case TabGroup::None:
         break;
     }

@@ -6,6 +6,8 @@
 // OBD blocks 8 and 9 and the absolute-pressure correction.
 #include "datamodule/core/LiveFrame.h"
 
+#include "plat/Palette.h"
+
 #include <QChar>
 #include <QString>
 
@@ -18,10 +20,10 @@ class TEcuProtocol;
 namespace cfglive {
 
 // Toolkit colours (blue-green-red).
-inline constexpr std::uint32_t kGreen = 65280;
-inline constexpr std::uint32_t kRed = 255;
-inline constexpr std::uint32_t kGrey = 11119017;      // a reading that is not there
-inline constexpr std::uint32_t kLightGrey = 14671839; // a corrector without a fault
+inline constexpr std::uint32_t kGreen = plat::kLime;
+inline constexpr std::uint32_t kRed = plat::kRed;
+inline constexpr std::uint32_t kGrey = plat::kGrey;           // a reading that is not there
+inline constexpr std::uint32_t kLightGrey = plat::kLightGrey; // a corrector without a fault
 // The digits of a probe's reading while its signal bit is clear (the label
 // disabled): darker than the toolkit's own grey, so that they read on the
 // green, the red and the grey of the reading.

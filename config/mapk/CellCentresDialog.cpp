@@ -28,8 +28,6 @@ constexpr int kTextRpmColumns = 63; // "Colonne dei GIRI (rpm)"
 constexpr int kTextOk = 64;         // "OK"
 constexpr int kTextCancel = 65;     // "Annulla"
 constexpr int kTextRpm = 89;        // "rpm"
-// "La centralina contiene %1, un valore fuori dai limiti di questo campo: ... OK lo scrive ..."
-constexpr int kTextHeldOutsideLimits = 711;
 constexpr int kPerColumn = 6;
 
 TNumericEdit* makeEditor(QWidget* parent, const QString& name, double lo, double hi, double precision, int chars)
@@ -134,7 +132,7 @@ TCellCentresDialog::TCellCentresDialog(QWidget* owner, const Names& names, Axis 
         e->SetPrevControl(i > 0 ? order[i - 1] : ButtonAnnulla);
     }
 
-    const QString outside = wkit::Text(kTextHeldOutsideLimits);
+    const QString outside = wkit::Text(complib::kTextHeldOutsideLimitsOk);
     for (int i = 0; i < rpm_.used; ++i)
         EditRifGiri[static_cast<std::size_t>(i)]->ShowHeld(rpm_.read(i), true, outside, rpm_.unit);
     for (int i = 0; i < second_.used && i < secondPoints; ++i)

@@ -10,6 +10,7 @@
 
 #include "plat/CellDrawing.h"
 #include "plat/Colors.h"
+#include "plat/KeyChar.h"
 #include "plat/Prompts.h"
 #include "plat/Services.h"
 
@@ -27,8 +28,8 @@
 
 namespace {
 
-constexpr std::uint32_t kFixedColour = 14671839;
-constexpr std::uint32_t kActiveColour = 11119017;
+constexpr std::uint32_t kFixedColour = plat::kLightGrey;
+constexpr std::uint32_t kActiveColour = plat::kGrey;
 constexpr std::uint32_t kObdColour = 11468799;
 constexpr int kTextCopia = 83;
 constexpr int kTextIncolla = 84;
@@ -285,14 +286,14 @@ void DrawGridK::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Left: moveCurrent(current_.col - 1, current_.row, extend); return;
     case Qt::Key_Right: moveCurrent(current_.col + 1, current_.row, extend); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: DrawGridKKeyPress(QChar(13)); return;
+    case Qt::Key_Enter: DrawGridKKeyPress(QChar(plat::kEnter)); return;
     default: QWidget::keyPressEvent(event);
     }
 }
 
 void DrawGridK::DrawGridKKeyPress(QChar key)
 {
-    if (key != QChar(13))
+    if (key != QChar(plat::kEnter))
         return;
     switch (view_) {
     case mapk::View::Extended: EditGridKCells(); break;

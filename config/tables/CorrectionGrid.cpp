@@ -1,6 +1,7 @@
 #include "CorrectionGrid.h"
 
 #include "plat/Colors.h"
+#include "plat/KeyChar.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,7 +10,7 @@
 #include <algorithm>
 
 TCorrectionGrid::TCorrectionGrid(QWidget* parent)
-    : QWidget(parent), FixedColor(plat::FromTColor(14671839)), Color(plat::FromTColor(0xFF000005))
+    : QWidget(parent), FixedColor(plat::FromTColor(plat::kLightGrey)), Color(plat::FromTColor(plat::kSystemWindow))
 {
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel is painted by the cells.
@@ -122,7 +123,7 @@ void TCorrectionGrid::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End: moveTo(cols_ - 1, row_, extend); return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        int key = 13;
+        int key = plat::kEnter;
         if (OnKeyPress)
             OnKeyPress(key);
         return;

@@ -4,6 +4,7 @@
 #include "datamodule/core/iodata.h"
 #include "plat/CellDrawing.h"
 #include "plat/Colors.h"
+#include "plat/KeyChar.h"
 #include "plat/ScreenCursor.h"
 
 #include <QApplication>
@@ -16,11 +17,11 @@ using tables::GridId;
 
 namespace {
 
-const QColor kGrey() { return plat::FromTColor(11119017); }
-const QColor kLightGrey() { return plat::FromTColor(14671839); }
-const QColor kLightYellow() { return plat::FromTColor(9630456); }
-const QColor kBlue() { return plat::FromTColor(15112960); }
-const QColor kWindow() { return plat::FromTColor(0xFF000005); }
+const QColor kGrey() { return plat::FromTColor(plat::kGrey); }
+const QColor kLightGrey() { return plat::FromTColor(plat::kLightGrey); }
+const QColor kLightYellow() { return plat::FromTColor(plat::kLightYellow); }
+const QColor kBlue() { return plat::FromTColor(plat::kBlue); }
+const QColor kWindow() { return plat::FromTColor(plat::kSystemWindow); }
 
 enum class Align { Centre, Right };
 
@@ -212,7 +213,7 @@ void TCorrectionGrids::editCells(GridId id)
 
 void TCorrectionGrids::keyPress(GridId id, int& key)
 {
-    if (key == 13)
+    if (key == plat::kEnter)
         editCells(id);
 }
 

@@ -37,6 +37,7 @@
 
 #include "plat/Colors.h"
 #include "plat/Controls.h"
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Prompts.h"
 #include "plat/ScreenScale.h"
@@ -176,7 +177,7 @@ TFormConfig::TFormConfig(QWidget* owner) : QDialog(owner)
     // handler of its Enter (connected last, so it runs after them).
     for (TKeyComboBox* c : findChildren<TKeyComboBox*>())
         connect(c, &TKeyComboBox::keyPressed, this, [this, c](QChar k) {
-            if (k.unicode() == 13)
+            if (k.unicode() == plat::kEnter)
                 loadedIndex_[c] = c->currentIndex();
         });
 

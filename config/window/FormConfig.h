@@ -13,6 +13,8 @@
 #include "ConfigMainHooks.h"
 #include "config/layout/ConfigWindowRules.h"
 
+#include "plat/Palette.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QPointer>
@@ -45,7 +47,7 @@ class TFormConfig : public QDialog {
 
 public:
     static constexpr int kTimerDatiMs = 20;
-    static constexpr std::uint32_t kBackground = 14732184;
+    static constexpr std::uint32_t kBackground = plat::kSky;
 
     explicit TFormConfig(QWidget* owner);
     ~TFormConfig() override;

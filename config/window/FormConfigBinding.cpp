@@ -17,6 +17,7 @@
 #include "config/tables_rules/TablesRules.h"
 #include "datamodule/core/iodata.h"
 
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
@@ -35,9 +36,7 @@
 
 namespace {
 
-constexpr char16_t kEnter = 13;
-// "La centralina contiene %1, un valore fuori dai limiti di questo campo: ..."
-constexpr int kTextHeldOutsideLimits = 710;
+using plat::kEnter;
 
 // Limits set in an order the editor takes (it refuses a maximum below its
 // minimum and a minimum above its maximum).
@@ -519,7 +518,7 @@ void TFormConfig::showLoaded(TNumericEdit* edit, double value, bool whole)
         else if (it->second->UnitText())
             unit = wkit::Text(it->second->UnitText());
     }
-    edit->ShowHeld(value, whole, wkit::Text(kTextHeldOutsideLimits), unit);
+    edit->ShowHeld(value, whole, wkit::Text(complib::kTextHeldOutsideLimitsEnter), unit);
     loaded_[edit] = {edit->text(), value, whole};
 }
 

@@ -36,8 +36,8 @@
 
 namespace {
 
-constexpr std::uint32_t kValueFill = 0xFFFFFF;    // a reading on the bar
-constexpr std::uint32_t kNotThereFill = 11119017; // the labels' own grey
+constexpr std::uint32_t kValueFill = plat::kWhite;   // a reading on the bar
+constexpr std::uint32_t kNotThereFill = plat::kGrey; // the labels' own grey
 
 // A reading's box: white, outlined, its text bold and centred, wide enough
 // for `widest`. Its size is fixed, so that a new text on every tick repaints

@@ -20,6 +20,7 @@
 #include "plat/AnimationPlayer.h"
 #include "plat/Colors.h"
 #include "plat/Desktop.h"
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Placement.h"
 #include "plat/Prompts.h"
@@ -50,9 +51,9 @@ constexpr int kPicRec = 10059, kPicRecDown = 10060;
 constexpr int kPicStop = 10061, kPicStopDown = 10062;
 constexpr int kPicInitStart = 10071, kPicInitStartDown = 10072;
 constexpr QSize kDesignSize(1024, 768);
-constexpr std::uint32_t kInk = 9396256;
-constexpr std::uint32_t kGreen = 32768;
-constexpr std::uint32_t kRed = 255;
+constexpr std::uint32_t kInk = plat::kDarkBlue;
+constexpr std::uint32_t kGreen = plat::kGreen;
+constexpr std::uint32_t kRed = plat::kRed;
 
 // The readouts' units.
 const QString kUnitRpm = QStringLiteral("rpm");
@@ -173,7 +174,7 @@ void TFormCalibraTar::buildLayout()
     LabelDiagnosi = kit().PlainLabel(b, "LabelDiagnosi", wkit::Text(kTextDiagnosis));
     LabelDiagnosi->installEventFilter(this);
     ImageDiagnosiOn = kit().Shape(b, "ImageDiagnosiOn", plat::FromTColor(kRed));
-    ImageDiagnosiOff = kit().Shape(b, "ImageDiagnosiOff", plat::FromTColor(11119017));
+    ImageDiagnosiOff = kit().Shape(b, "ImageDiagnosiOff", plat::FromTColor(plat::kGrey));
     ImageDiagnosiOn->hide();
     ImageCommutatore = kit().Picture(b, "ImageCommutatore");
     LabelBenzina = kit().PlainLabel(b, "LabelBenzina");
@@ -192,7 +193,7 @@ void TFormCalibraTar::buildLayout()
     });
     StatusLamps.AddFramePicture(ImageCommutatore);
 
-    ShapeOperazione = kit().Shape(this, "ShapeOperazione", plat::FromTColor(16777215));
+    ShapeOperazione = kit().Shape(this, "ShapeOperazione", plat::FromTColor(plat::kWhite));
     LabelOperazione = kit().PlainLabel(this, "LabelOperazione");
     LabelOperazione->setWordWrap(true);
     ImageInit = kit().Picture(this, "ImageInit");
@@ -214,7 +215,7 @@ void TFormCalibraTar::buildLayout()
     ProgressBarGiri->setRange(500, 3500);
     ProgressBarGiri->setTextVisible(false);
     PanelGiri->hide();
-    ShapeProgressBar = kit().Shape(this, "ShapeProgressBar", plat::FromTColor(14732184));
+    ShapeProgressBar = kit().Shape(this, "ShapeProgressBar", plat::FromTColor(plat::kSky));
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     place(ProgressBar, "ProgressBar");
@@ -233,7 +234,7 @@ void TFormCalibraTar::buildLayout()
         JvGIFAnimator->play();
     PanelAttention->hide();
 
-    ShapeAcquisizioni = kit().Shape(this, "ShapeAcquisizioni", plat::FromTColor(14732184));
+    ShapeAcquisizioni = kit().Shape(this, "ShapeAcquisizioni", plat::FromTColor(plat::kSky));
     LabelAcquisizioni = kit().PlainLabel(this, "LabelAcquisizioni", wkit::Text(qz::live::kAcqStringRecordings));
     ImageRec = kit().Picture(this, "ImageRec");
     LabelRec = kit().PlainLabel(this, "LabelRec", QStringLiteral("REC"));
@@ -495,14 +496,14 @@ void TFormCalibraTar::LabelDiagnosiClick()
 
 bool TFormCalibraTar::FormKeyPress(int character)
 {
-    if (character == 13) {
+    if (character == plat::kEnter) {
         if (AutoCalibrationState == Measuring)
             ApplyPetrolTimeCorrection();
         else
             ImageInitClick();
         return true;
     }
-    if (character == 27) {
+    if (character == plat::kEscape) {
         ImageExitClick();
         return true;
     }
@@ -538,11 +539,11 @@ void TFormCalibraTar::done(int result)
 void TFormCalibraTar::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        FormKeyPress(13);
+        FormKeyPress(plat::kEnter);
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        FormKeyPress(27);
+        FormKeyPress(plat::kEscape);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -6,6 +6,8 @@
 // the ECU's progress reply means for the operation text and the bar.
 #include "datamodule/core/LiveFrame.h"
 
+#include "plat/Palette.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -34,9 +36,9 @@ QString WithUnit(const QString& value, const QString& unit, const QString& notAv
 
 // ---- Lambda colours -------------------------------------------------------
 
-inline constexpr std::uint32_t kRich = 65280; // green
-inline constexpr std::uint32_t kLean = 255;   // red
-inline constexpr std::uint32_t kDisabledProbe = 11119017;
+inline constexpr std::uint32_t kRich = plat::kLime;
+inline constexpr std::uint32_t kLean = plat::kRed;
+inline constexpr std::uint32_t kDisabledProbe = plat::kGrey;
 
 struct ProbeInput {
     bool TypesPresent = false;  // the data module holds per-probe lambda types

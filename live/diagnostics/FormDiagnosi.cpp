@@ -12,6 +12,7 @@
 
 #include "plat/Colors.h"
 #include "plat/Controls.h"
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Placement.h"
 #include "plat/Prompts.h"
@@ -40,10 +41,10 @@ namespace {
 using diagnosi::kInjectorLetters;
 
 constexpr QSize kDesignSize(1024, 768);
-constexpr std::uint32_t kActiveTab = 15112960;   // red 0, green 155, blue 230
-constexpr std::uint32_t kInactiveTab = 14732184; // red 152, green 203, blue 224
-constexpr std::uint32_t kInk = 9396256;
-constexpr std::uint32_t kRed = 2498529;
+constexpr std::uint32_t kActiveTab = plat::kBlue;
+constexpr std::uint32_t kInactiveTab = plat::kSky;
+constexpr std::uint32_t kInk = plat::kDarkBlue;
+constexpr std::uint32_t kRed = plat::kSignalRed;
 
 constexpr int kOptionDiagnosi = 11;
 constexpr int kOptionVariatore = 26;
@@ -558,7 +559,7 @@ bool TFormDiagnosi::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool TFormDiagnosi::ListDiagnosiKeyPress(int character)
 {
-    if (character != 27)
+    if (character != plat::kEscape)
         return false;
     done(mrCancel);
     return true;

@@ -597,13 +597,13 @@ void TFormGraficoDrt::CheckAutoRangeClick()
 
 void TFormGraficoDrt::EditRangeKeyPress(QChar key)
 {
-    if (key == QChar(13) && !CheckAutoRange->isChecked())
+    if (key == QChar(plat::kEnter) && !CheckAutoRange->isChecked())
         setValueAxisFromEdits();
 }
 
 void TFormGraficoDrt::EditResolutionKeyPress(QChar key)
 {
-    if (key != QChar(13))
+    if (key != QChar(plat::kEnter))
         return;
     timeWindow_ = EditResolution->GetAsFloat();
     setTimeAxis(grafico::TimeAxisForWindow(TimeAxis(), timeWindow_));
@@ -685,7 +685,7 @@ bool TFormGraficoDrt::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int c = plat::KeyCharOf(static_cast<QKeyEvent*>(event)->key());
-        if (c == 27) {
+        if (c == plat::kEscape) {
             FormKeyPress(c);
             return true;
         }

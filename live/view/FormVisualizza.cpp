@@ -16,6 +16,7 @@
 
 #include "plat/Controls.h"
 #include "plat/Desktop.h"
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Placement.h"
 #include "plat/Prompts.h"
@@ -268,7 +269,7 @@ void TFormVisualizza::LabelExitClick() { done(mrCancel); }
 
 bool TFormVisualizza::FormKeyPress(int character)
 {
-    if (character != 27)
+    if (character != plat::kEscape)
         return false;
     done(mrCancel);
     return true;
@@ -276,7 +277,7 @@ bool TFormVisualizza::FormKeyPress(int character)
 
 void TFormVisualizza::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && FormKeyPress(27))
+    if (event->key() == Qt::Key_Escape && FormKeyPress(plat::kEscape))
         return;
     QDialog::keyPressEvent(event);
 }

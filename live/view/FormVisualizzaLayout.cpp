@@ -16,7 +16,7 @@
 namespace visualizza {
 
 namespace {
-constexpr std::uint32_t kInk = 9396256;
+constexpr std::uint32_t kInk = plat::kDarkBlue;
 } // namespace
 
 const wkit::ControlMaker& Kit()

@@ -12,7 +12,7 @@ namespace {
 
 using qz::live::TGaugeDial;
 
-constexpr std::uint32_t kWindowColour = 0xFF000005;
+constexpr std::uint32_t kWindowColour = plat::kSystemWindow;
 
 } // namespace
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr std::uint32_t kBackground = 14732184;
+constexpr std::uint32_t kBackground = plat::kSky;
 
 // The layout, in design pixels of the dialog's client area.
 constexpr QRect kShapeMarcaRect(24, 12, 976, 56);

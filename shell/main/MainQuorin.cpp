@@ -42,9 +42,9 @@ TFormMain* FormMain = nullptr;
 
 namespace {
 
-constexpr std::uint32_t kPaper = 16777215; // white
-constexpr std::uint32_t kInk = 9396256;    // dark blue
-constexpr std::uint32_t kFrame = 32768;    // green
+constexpr std::uint32_t kPaper = plat::kWhite;
+constexpr std::uint32_t kInk = plat::kDarkBlue;
+constexpr std::uint32_t kFrame = plat::kGreen;
 
 // The layout, in design pixels of the 1008 x 780 client area.
 constexpr QSize kDesignSize(1008, 780);

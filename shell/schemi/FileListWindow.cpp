@@ -17,8 +17,8 @@ namespace filelist {
 
 namespace {
 
-constexpr std::uint32_t kFill = 14671839; // light grey
-constexpr std::uint32_t kInk = 9396256;   // dark blue
+constexpr std::uint32_t kFill = plat::kLightGrey;
+constexpr std::uint32_t kInk = plat::kDarkBlue;
 const char* const kFindAnimation = ":/anim/find.png";
 
 } // namespace
@@ -136,10 +136,10 @@ std::vector<TPdfRow> Fill(QTreeWidget* list, const FindPanel& find, const QIcon&
 bool RunKey(int key, const std::function<void()>& confirm, const std::function<void()>& cancel)
 {
     switch (key) {
-    case 27:
+    case plat::kEscape:
         cancel();
         return true;
-    case 13:
+    case plat::kEnter:
         confirm();
         return true;
     default:

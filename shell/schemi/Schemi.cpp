@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint32_t kPaper = 16777215; // white
+constexpr std::uint32_t kPaper = plat::kWhite;
 
 // The layout, in design pixels of the dialog's client area.
 constexpr QRect kListRect(24, 24, 976, 480);

@@ -26,8 +26,8 @@ int ClipWaitProgress(long long position)
 
 namespace {
 
-constexpr std::uint32_t kFill = 14671839; // light grey
-constexpr std::uint32_t kInk = 9396256;   // dark blue
+constexpr std::uint32_t kFill = plat::kLightGrey;
+constexpr std::uint32_t kInk = plat::kDarkBlue;
 
 QList<QPointer<QWidget>> topLevels()
 {

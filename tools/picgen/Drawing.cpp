@@ -14,9 +14,9 @@ namespace picgen {
 namespace {
 
 // The program's colours.
-const QColor kBlue(32, 96, 143);   // 9396256 in the layouts
-const QColor kSky(152, 203, 224);  // 14732184
-const QColor kRed(225, 31, 38);    // 2498529
+const QColor kBlue(32, 96, 143);  // plat::kDarkBlue in the layouts
+const QColor kSky(152, 203, 224); // plat::kSky
+const QColor kRed(225, 31, 38);   // plat::kSignalRed
 const QColor kGreen(46, 150, 88);
 const QColor kAmber(238, 162, 36);
 const QColor kSteel(196, 203, 210);

@@ -10,6 +10,7 @@
 #include "datamodule/core/Scaling.h"
 #include "datamodule/core/iodata.h"
 
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
@@ -23,7 +24,7 @@ using namespace cfgwin;
 
 namespace {
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 constexpr int kFlagAdattativita = 25;
 // The sensitivity buttons' pictures, released and pressed.
 constexpr int kPicturePlus = 10035, kPicturePlusDown = 10036;

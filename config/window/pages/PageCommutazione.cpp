@@ -14,6 +14,7 @@
 #include "datamodule/core/iodata.h"
 #include "product/constants/BuildConstants.h"
 
+#include "plat/KeyChar.h"
 #include "plat/Shape.h"
 
 #include <QButtonGroup>
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 
 int tagOf(const QWidget* w) { return w->property("Tag").toInt(); }
 

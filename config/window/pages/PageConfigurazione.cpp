@@ -13,6 +13,7 @@
 #include "config/rules/ConfigControls.h"
 #include "datamodule/core/iodata.h"
 
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/ScreenCursor.h"
 #include "plat/Shape.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr int kTextNote = 373;       // "NOTE"
 constexpr int kTextDownloading = 31; // "Scaricamento dati in centralina"
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 constexpr int kFuelOption = 1;
 constexpr int kFullGroupOption = 18;
 

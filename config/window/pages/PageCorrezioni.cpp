@@ -14,6 +14,7 @@
 #include "datamodule/core/iodata.h"
 #include "product/constants/BuildConstants.h"
 
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
@@ -26,7 +27,7 @@ using namespace cfgwin;
 
 namespace {
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 // The preset buttons' pictures, released and pressed.
 constexpr int kPicturePlus = 10035, kPicturePlusDown = 10036;
 constexpr int kPictureMinus = 10037, kPictureMinusDown = 10038;

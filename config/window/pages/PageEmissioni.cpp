@@ -146,7 +146,7 @@ void TPageEmissioni::Build()
         // The band over the rpm columns.
         auto* band = new QWidget(PanelEmissioniGrids);
         ShapeGiriEmissioni = b.Shape("ShapeGiriEmissioni", band);
-        ShapeGiriEmissioni->setBrush(plat::FromTColor(14671839));
+        ShapeGiriEmissioni->setBrush(plat::FromTColor(plat::kLightGrey));
         LabelGiriEmissioni = b.Label("LabelGiriEmissioni", band);
         LabelGiriEmissioni->setAlignment(Qt::AlignCenter);
         cfgwin::Bold(LabelGiriEmissioni);

@@ -8,6 +8,8 @@
 #include "datamodule/core/Scaling.h"
 #include "datamodule/core/iodata.h"
 
+#include "plat/KeyChar.h"
+
 #include <QFrame>
 #include <QLabel>
 
@@ -15,7 +17,7 @@ using namespace cfgwin;
 
 namespace {
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "product/constants/BuildConstants.h"
 
 #include "plat/Colors.h"
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 constexpr int kExtraInjOffFlag = 2;
 constexpr int kCutExtraInjBit = 0;
 constexpr int kInjectorPairSecond = 1;
@@ -104,9 +105,9 @@ void TPageMappa::Build()
     PanelMappaK->setObjectName(QStringLiteral("PanelMappaK"));
     PanelMappaK->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ShapeTempoIniezione = b.Shape("ShapeTempoIniezione", PanelMappaK);
-    ShapeTempoIniezione->setBrush(plat::FromTColor(14671839));
+    ShapeTempoIniezione->setBrush(plat::FromTColor(plat::kLightGrey));
     ShapeGiri = b.Shape("ShapeGiri", PanelMappaK);
-    ShapeGiri->setBrush(plat::FromTColor(14671839));
+    ShapeGiri->setBrush(plat::FromTColor(plat::kLightGrey));
     LabelGiriMappa = b.Label("LabelGiriMappa", PanelMappaK);
     LabelTempiMappa = b.Label("LabelTempiMappa", PanelMappaK);
     for (QLabel* l : {LabelGiriMappa, LabelTempiMappa}) {

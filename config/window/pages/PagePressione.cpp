@@ -7,6 +7,7 @@
 #include "config/rules/SensorRules.h"
 #include "datamodule/core/iodata.h"
 
+#include "plat/KeyChar.h"
 #include "plat/Shape.h"
 
 #include <QLabel>
@@ -17,7 +18,7 @@ using namespace cfgwin;
 
 namespace {
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "config/rules/SensorRules.h"
 #include "datamodule/core/iodata.h"
 
+#include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 constexpr int kPictureConferma = 10031;
 constexpr int kPictureConfermaDown = 10032;
 

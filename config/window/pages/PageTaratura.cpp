@@ -28,7 +28,7 @@
 namespace {
 
 // The fixed row and column of the sequence grid.
-constexpr std::uint32_t kFixedColour = 15112960;
+constexpr std::uint32_t kFixedColour = plat::kBlue;
 
 } // namespace
 

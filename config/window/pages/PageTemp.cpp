@@ -17,6 +17,7 @@
 #include "product/constants/BuildConstants.h"
 
 #include "plat/Colors.h"
+#include "plat/KeyChar.h"
 #include "plat/Prompts.h"
 #include "plat/ScreenCursor.h"
 #include "plat/Services.h"
@@ -37,7 +38,7 @@ namespace {
 
 constexpr int kTextEndPcSwitch = 193; // "Procedendo si terminerà la commutazione da PC. Continuare?"
 
-constexpr char16_t kEnter = 13;
+using plat::kEnter;
 constexpr int kSpace = 32;
 constexpr int kFlagTempRiduttore = 8;
 constexpr int kFlagTempGas = 9;

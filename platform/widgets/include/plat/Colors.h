@@ -1,6 +1,9 @@
 #pragma once
 // Colour numbers as the window layouts store them: 0x00BBGGRR (red in the low
-// byte). A high byte of 0xFF marks a system colour by index.
+// byte). A high byte of 0xFF marks a system colour by index. The windows'
+// named colours (plat/Palette.h) come with it.
+#include "plat/Palette.h"
+
 #include <QColor>
 #include <cstdint>
 

@@ -3,18 +3,20 @@
 
 namespace plat {
 
-// The character a window's key handler sees for a key, as the toolkit's key
-// preview delivers it: 27 for Esc, 13 for Enter (either key), else 0.
+// The characters a window's key handler sees for Enter (either key) and Esc,
+// as the toolkit's key preview and the editors' key-press signals deliver
+// them.
+inline constexpr char16_t kEnter = 13;
+inline constexpr char16_t kEscape = 27;
+
+// The character a window's key handler sees for a key: kEscape, kEnter, else 0.
 constexpr int KeyCharOf(int qtKey)
 {
     switch (qtKey) {
-    case Qt::Key_Escape:
-        return 27;
+    case Qt::Key_Escape: return kEscape;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    default:
-        return 0;
+    case Qt::Key_Enter: return kEnter;
+    default: return 0;
     }
 }
 
