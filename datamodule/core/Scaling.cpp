@@ -60,6 +60,13 @@ long double VoltsFromRaw(std::int32_t raw) { return static_cast<long double>(raw
 
 std::int32_t VoltsToRaw(double volts) { return RoundToInt(volts * 255 / 5); }
 
+bool LevelSensorInverted(std::int32_t sensorType) { return (sensorType & 0x80) != 0; }
+
+std::int32_t ConvertLevelThreshold(std::int32_t value, std::int32_t sensorType)
+{
+    return LevelSensorInverted(sensorType) ? 255 - value : value;
+}
+
 int IndexOfValue(const std::int32_t* list, int count, std::int32_t key)
 {
     for (int i = 0; i < count; ++i)

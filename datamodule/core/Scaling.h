@@ -30,6 +30,13 @@ std::int32_t MsToRaw(double ms, std::int32_t timeBase);
 long double VoltsFromRaw(std::int32_t raw);
 std::int32_t VoltsToRaw(double volts);
 
+// The level sender (items 0x24 and 0x4125): bit 7 of its type says that it
+// reads inverted, and the ECU then holds each threshold as 255 minus the
+// value the window shows. The one conversion turns a shown threshold into
+// the raw one and a raw one back into the shown one.
+bool LevelSensorInverted(std::int32_t sensorType);
+std::int32_t ConvertLevelThreshold(std::int32_t value, std::int32_t sensorType);
+
 // Position of key in list, -1 when absent.
 int IndexOfValue(const std::int32_t* list, int count, std::int32_t key);
 

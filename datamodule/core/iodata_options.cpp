@@ -30,7 +30,6 @@ constexpr std::int32_t kNameElementCode = 0x35;
 constexpr std::int32_t kOneProbeBit = 0x4;
 constexpr std::int32_t kModificaSequenzaBit = 0x20;
 constexpr std::int32_t kFuelBit = 0x2;
-constexpr std::int32_t kInvertedBit = 0x80;
 
 // Option index -> word (0 Flag1, 1 Flag2) and bit.
 struct FlagBit {
@@ -258,14 +257,13 @@ bool TStreamSensors::SetTipoSensore(int position)
     return ok;
 }
 
-bool TStreamSensors::GetTipoSensoreBit7() const { return (*self().Item(kTipoSensore) & kInvertedBit) != 0; }
+bool TStreamSensors::GetTipoSensoreBit7() const { return dm::LevelSensorInverted(*self().Item(kTipoSensore)); }
 
 std::int32_t TStreamSensors::GetRifSensore(int i) const
 {
     if (i < 0 || i > 3)
         return 0;
-    const std::int32_t raw = self().Item(kRifSensore)[i];
-    return GetTipoSensoreBit7() ? 255 - raw : raw;
+    return dm::ConvertLevelThreshold(self().Item(kRifSensore)[i], *self().Item(kTipoSensore));
 }
 
 bool TStreamSensors::SetRifSensore(int i, std::int32_t value)
@@ -273,7 +271,7 @@ bool TStreamSensors::SetRifSensore(int i, std::int32_t value)
     self().Modified = 1;
     if (i < 0 || i > 3 || value < 0 || value > 255)
         return false;
-    const std::int32_t raw = GetTipoSensoreBit7() ? 255 - value : value;
+    const std::int32_t raw = dm::ConvertLevelThreshold(value, *self().Item(kTipoSensore));
     std::int32_t& stored = self().Item(kRifSensore)[i];
     return Finish(
         self(), Order::B, [&] { return self().Protocol()->WriteElement(0x25, i, raw); }, [&] { stored = raw; });

@@ -12,6 +12,7 @@ Default Tm(double ms) { return {Default::Ms, ms}; }
 Default U(double ms) { return {Default::TenthMs, ms}; }
 Default G(double c) { return {Default::GasC, c}; }
 Default En(double c) { return {Default::EngineC, c}; }
+Default Lv(double shown) { return {Default::Level, shown}; }
 
 std::vector<Default> raws(std::initializer_list<double> v)
 {
@@ -153,7 +154,9 @@ std::vector<Block> build()
     b.push_back(Ecu1(34, 0xa119, G1, raws({0}), Ecu::Array, Record::F3).all());
     b.push_back(Val(35, "TPS", "TipoDiTps", 0x1a, G2, R(0)));
     b.push_back(Val(36, "SensoreDiLivello", "TipoSensore", 0x24, G2, R(129)));
-    b.push_back(Arr(37, "SensoreDiLivello", "RifSensore", 0x4125, G2, raws({199, 140, 93, 39})));
+    // The thresholds of the sensor type's first preset, as the window shows
+    // them: the type loaded by block 36 says how the ECU holds them.
+    b.push_back(Arr(37, "SensoreDiLivello", "RifSensore", 0x4125, G2, {Lv(199), Lv(140), Lv(93), Lv(39)}));
     b.push_back(Arr(38, "Iniezione", "Prt0003", 0x8326, G2, raws({950, 1250, 1750, 2250, 2750, 3250, 4750, 5250})));
     b.push_back(Arr(39, "Iniezione", "Prt0004", 0x8127, G2, raws({0})).present(Presence::Variatore, 0));
     b.push_back(Arr(40, "Temperatura", "RifMot", 0xa15c, G2,

@@ -38,9 +38,11 @@ enum class Size : std::uint8_t {
 };
 
 // A default element: a raw value, or a quantity converted as the block runs.
+// Level: a level threshold as the window shows it, held in the form the
+// sensor type the image holds then asks for (inverted with its bit 7).
 struct Default {
-    enum Kind : std::uint8_t { Raw, Ms, TenthMs, GasC, EngineC } kind = Raw;
-    double x = 0; // raw value, milliseconds or degrees C
+    enum Kind : std::uint8_t { Raw, Ms, TenthMs, GasC, EngineC, Level } kind = Raw;
+    double x = 0; // raw value, milliseconds, degrees C or shown threshold
 };
 
 // The blocks whose notes add or replace steps.

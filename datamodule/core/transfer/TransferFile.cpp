@@ -136,6 +136,7 @@ std::int32_t TStreamDati::TransferWalk::DefaultValue(const Default& def) const
     case Default::TenthMs: return dm::transfer::TenthTimeUnits(def.x, TimeBase());
     case Default::GasC: return s.GasTable.ToCount(def.x);
     case Default::EngineC: return s.EngineTable.ToCount(def.x);
+    case Default::Level: return dm::ConvertLevelThreshold(static_cast<std::int32_t>(def.x), *s.Item(0x24));
     }
     return 0;
 }
@@ -328,8 +329,13 @@ void TStreamDati::TransferWalk::LoadCoeffPressDiff(const Block& b, std::int32_t*
     for (int i = 0; i < 15; ++i)
         v[i] = DefaultValue(b.defaults[static_cast<std::size_t>(i)]);
     // The form first: the values must fit the item in that form. A file
-    // without the key holds the 8-bit form.
-    d.ReadOptionalIniBool(byteForm, "CoeffPressDiffByte", b.section);
+    // without the key holds the 8-bit form. The defaults, in the 8-bit
+    // form, take the file's form, so that a missing key stands for the
+    // same correction in either.
+    std::uint8_t fileByteForm = 1;
+    d.ReadOptionalIniBool(fileByteForm, "CoeffPressDiffByte", b.section);
+    if (fileByteForm == 0)
+        CoeffPressDiffToWord(v);
     const std::int32_t form = byteForm == 1 ? dm::kCoeffPressDiffByte : dm::kCoeffPressDiffWord;
     for (int i = 0; i < 15; ++i)
         ReadValue(v[i], keyName(b.key, i), b.section, form, i);

@@ -12,10 +12,11 @@ void TStreamDati::TransferWalk::WriteScriptHeader() const
     const dm::SensorTable& gas = s.GasTable;
     const dm::SensorTable& engine = s.EngineTable;
     const std::int32_t tipo = *s.Item(0x24);
-    const bool inverted = (tipo & 0x80) != 0;
+    const bool inverted = dm::LevelSensorInverted(tipo);
     const std::int32_t* rif = s.Item(0x4125);
-    const std::array<int, 4> levels = {inverted ? 255 - rif[0] : rif[0], inverted ? 255 - rif[1] : rif[1],
-                                       inverted ? 255 - rif[2] : rif[2], inverted ? 255 - rif[3] : rif[3]};
+    std::array<int, 4> levels{};
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        levels[i] = dm::ConvertLevelThreshold(rif[i], tipo);
     qz::files::WriteScriptC0(hex, qz::CustomerId(), qz::DefaultEcuCustomerCode());
     qz::files::WriteScriptL0(hex, inverted, levels);
     qz::files::WriteScriptT0(hex, gas.first, gas.step,

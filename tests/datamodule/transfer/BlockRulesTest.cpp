@@ -28,7 +28,9 @@ TEST(BlockRules, CoeffPressDiffFormsOnLoad)
         const char* keys;
         std::int32_t expected0, expected14;
     };
-    for (const Case& c : {Case{"CoeffPressDiff0=500\r\nCoeffPressDiffByte=0\r\n", 500, -31},
+    // A missing coefficient takes its default in the file's form: x 30 in a
+    // file of the 16-bit form as in one of the 8-bit form.
+    for (const Case& c : {Case{"CoeffPressDiff0=500\r\nCoeffPressDiffByte=0\r\n", 500, -930},
                           Case{"CoeffPressDiff0=50\r\nCoeffPressDiffByte=1\r\n", 1500, -930},
                           Case{"CoeffPressDiff0=50\r\n", 1500, -930}, Case{"", 114 * 30, -930}}) {
         TransferRig r;

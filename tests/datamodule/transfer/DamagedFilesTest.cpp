@@ -16,14 +16,7 @@ namespace {
 using tx::TransferRig;
 using T = TStreamDati;
 
-// A configuration file as the program saves it: the simulated ECU's.
-QByteArray savedConfiguration(TransferRig& r, const QString& file)
-{
-    r.connectEcu();
-    EXPECT_TRUE(r.transfer(T::TRANSFER_READ_ECU | T::TRANSFER_SAVE, file));
-    r.sim().Disconnect();
-    return qz::files::ReadWholeFile(file).data;
-}
+using tx::savedConfiguration;
 
 TEST(DamagedFiles, AreRefusedBeforeTheImageChanges)
 {

@@ -17,6 +17,14 @@ void TransferRig::writeConfig(const QString& file, const QByteArray& plain)
     ASSERT_TRUE(qz::files::SaveFileAtomically(file, qz::files::ScrambleBytes(WithFlag1(plain), dm().FileKey())));
 }
 
+QByteArray savedConfiguration(TransferRig& r, const QString& file)
+{
+    r.connectEcu();
+    EXPECT_TRUE(r.transfer(TStreamDati::TRANSFER_READ_ECU | TStreamDati::TRANSFER_SAVE, file));
+    r.sim().Disconnect();
+    return qz::files::ReadWholeFile(file).data;
+}
+
 QByteArray WithFlag1(const QByteArray& plain)
 {
     const qz::files::TIniDocument doc = qz::files::TIniDocument::Parse(plain);

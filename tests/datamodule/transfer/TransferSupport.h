@@ -38,6 +38,10 @@ public:
     QTemporaryDir dir;
 };
 
+// A configuration file as the program saves it: the simulated ECU's, read
+// and saved into file; its bytes. The link is closed again.
+QByteArray savedConfiguration(TransferRig& r, const QString& file);
+
 // A configuration of this system holds Flag1 in section Generale; a test
 // text without it gets the default (1044), so that a test names only the
 // keys it is about.
