@@ -280,7 +280,7 @@ dm::TReadingsTurn TPanelBarra::ShowReadings()
     // The poll step with the timer stopped: the next tick comes 20 ms after
     // this one's read. A new frame's values; the second bank only when it
     // arrived.
-    const dm::TReadingsTurn turn = LiveTick.Read(form_.DataModule(), &form_, form_.TimerDati, LiveValues);
+    const dm::TReadingsTurn turn = tickRead_.Read(form_.DataModule(), &form_, form_.TimerDati, LiveValues);
     const bool newFrame = dm::BroughtFrame(turn);
     // Without a frame the readings show as missing once, until one comes.
     if (newFrame || turn == dm::TReadingsTurn::WentStale)
@@ -325,7 +325,7 @@ void TPanelBarra::showLiveBar()
     in.connected = form_.Connected();
     in.separator = complib::DecimalSeparator();
     in.notAvailable = form_.Message(cfglive::kTextNotAvailable);
-    in.current = LiveTick.Current();
+    in.current = tickRead_.Current();
     const cfglive::BarTexts t = cfglive::PresentBar(in);
 
     setText(LabGiri, t.giri);

@@ -521,7 +521,7 @@ void TPageMappa::EditKMappaNeutroKeyPress(QChar key)
 void TPageMappa::ImageTargetClick()
 {
     const QChar separator = complib::DecimalSeparator();
-    const dm::TLiveValues& live = Form().PanelBarra->LiveValues;
+    const dm::TLiveValues& live = Form().PanelBarra->LastFrameValues();
     LabTarget1->setText(cfglive::TargetTimeText(live.PetrolTime1, separator));
     LabTarget2->setText(cfglive::TargetTimeText(live.PetrolTime2, separator));
 }
@@ -537,7 +537,7 @@ void TPageMappa::TabMappaShow()
         r->setVisible(true);
     DrawGridK->RadioMapClick(DrawGridK->View());
     LayoutMappaGrid();
-    Form().PanelBarra->MapKTracking.repaintCounter = cfglive::MapKTracker::kRepaintThreshold;
+    Form().PanelBarra->PlaceMapKPointAgain();
     DrawGridK->SetDotPicture(ImagePallino->currentPicture());
 
     // The controls.
