@@ -217,10 +217,8 @@ void TPanelBarra::Build()
         p->setFixedSize(picture);
     for (plat::PictureButton* p : {ImageLambda1, ImageLambda2})
         p->setFixedSize(lamp * 3, lamp * 4 / 3);
-    // The second probe keeps its place when the bank rules hide it; the
-    // second bank's times show with two banks only (the bank rules).
-    for (QWidget* w : std::initializer_list<QWidget*>{ImageLambda2, ImageLambda2Value, LabLambda2})
-        cfgwin::KeepPlace(w);
+    // The second probe and the second bank's times show as the bank rules
+    // say; the readings after a hidden probe close up to the first one.
     for (QWidget* w : std::initializer_list<QWidget*>{LabApMot2, ImageApMot2, LabApMot2Benz, ImageApMot2Benz})
         w->hide();
     // The bar is placed by hand: when the bank rules show or hide a row of

@@ -312,11 +312,15 @@ TEST_F(PageMappaNeutralK, TheNeutralKShowsWhenTheEcuHasIt)
 {
     r.dm().ItemBCPresent = 1;
     w->Page<TPageMappa>().TabMappaShow();
-    EXPECT_TRUE(w->Page<TPageMappa>().PanelKMappaNeutro->isVisibleTo(w->TabMappa)); // one-plug ECU
+    for (QWidget* k : std::initializer_list<QWidget*>{w->Page<TPageMappa>().LabelKMappaNeutro,
+                                                      w->Page<TPageMappa>().EditKMappaNeutro})
+        EXPECT_TRUE(k->isVisibleTo(w->TabMappa)) << k->objectName().toStdString(); // one-plug ECU
     EXPECT_FALSE(w->Page<TPageMappa>().PanelArricchimentoAcc->isVisibleTo(w->TabMappa));
     r.dm().ItemBCPresent = 0;
     w->Page<TPageMappa>().TabMappaShow();
-    EXPECT_FALSE(w->Page<TPageMappa>().PanelKMappaNeutro->isVisibleTo(w->TabMappa));
+    for (QWidget* k : std::initializer_list<QWidget*>{w->Page<TPageMappa>().LabelKMappaNeutro,
+                                                      w->Page<TPageMappa>().EditKMappaNeutro})
+        EXPECT_FALSE(k->isVisibleTo(w->TabMappa)) << k->objectName().toStdString();
 }
 
 } // namespace
