@@ -3,7 +3,9 @@
 // runs on (QZ_TEST_SCREEN): what the user needs is inside its frame and the
 // window, the range hint of an editor hides nothing, check boxes and radio
 // buttons stand apart from their captions and look alike, the tab captions
-// are drawn alike, every grid shows all its columns and their texts whole.
+// are drawn alike, every grid shows all its columns and their texts whole,
+// the live bar closes up over a hidden reading and the cut-off group's rows
+// stand evenly.
 #include "PageRig.h"
 #include "complib/language/LanguageLibrary.h"
 #include "complib/translator/Translator.h"
