@@ -217,10 +217,8 @@ void TPanelBarra::Build()
         p->setFixedSize(picture);
     for (plat::PictureButton* p : {ImageLambda1, ImageLambda2})
         p->setFixedSize(lamp * 3, lamp * 4 / 3);
-    // The second probe keeps its place when the bank rules hide it; the
-    // second bank's times show with two banks only (the bank rules).
-    for (QWidget* w : std::initializer_list<QWidget*>{ImageLambda2, ImageLambda2Value, LabLambda2})
-        cfgwin::KeepPlace(w);
+    // The second probe and the second bank's times show as the bank rules
+    // say; the readings after a hidden probe close up to the first one.
     for (QWidget* w : std::initializer_list<QWidget*>{LabApMot2, ImageApMot2, LabApMot2Benz, ImageApMot2Benz})
         w->hide();
     // The bar is placed by hand: when the bank rules show or hide a row of
@@ -284,7 +282,7 @@ dm::TReadingsTurn TPanelBarra::ShowReadings()
     // The poll step with the timer stopped: the next tick comes 20 ms after
     // this one's read. A new frame's values; the second bank only when it
     // arrived.
-    const dm::TReadingsTurn turn = LiveTick.Read(form_.DataModule(), &form_, form_.TimerDati, LiveValues);
+    const dm::TReadingsTurn turn = tickRead_.Read(form_.DataModule(), &form_, form_.TimerDati, LiveValues);
     const bool newFrame = dm::BroughtFrame(turn);
     // Without a frame the readings show as missing once, until one comes.
     if (newFrame || turn == dm::TReadingsTurn::WentStale)
@@ -331,7 +329,7 @@ void TPanelBarra::showLiveBar()
     in.connected = form_.Connected();
     in.separator = complib::DecimalSeparator();
     in.notAvailable = form_.Message(cfglive::kTextNotAvailable);
-    in.current = LiveTick.Current();
+    in.current = tickRead_.Current();
     const cfglive::BarTexts t = cfglive::PresentBar(in);
 
     setText(LabGiri, t.giri);

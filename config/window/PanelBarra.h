@@ -64,6 +64,21 @@ public:
     void BuildPressDiffCellBounds();
     void BuildPressCollCellBounds();
 
+    // ---- What the pages ask ---------------------------------------------------
+    // The last frame's values, kept while no frame comes (the sequence
+    // conditions, the fuel switch and the petrol targets read them).
+    const dm::TLiveValues& LastFrameValues() const { return LiveValues; }
+    // Whether the readings are current: the last tick brought a frame.
+    bool ReadingsCurrent() const { return tickRead_.Current(); }
+    // The map-K operating point placed again on the next tick, moved or not
+    // (the Mappa page once it is shown).
+    void PlaceMapKPointAgain() { MapKTracking.repaintCounter = cfglive::MapKTracker::kRepaintThreshold; }
+
+    // Tests reach the bar's widgets and state through it
+    // (tests/config/window/PanelBarraAccess.h).
+    struct TestAccess;
+
+private:
     // ---- Components ---------------------------------------------------------------
     plat::PictureButton* ImageCommutatore = nullptr;
     QLabel* LabelBenzina = nullptr;
@@ -106,7 +121,7 @@ public:
     // ---- State ----------------------------------------------------------------------
     // The live tick's read: the timer started again right after it; whether
     // the readings are current.
-    wkit::LiveTick LiveTick{wkit::TimerRestart::AfterRead, wkit::SecondBank::WhenCarried};
+    wkit::LiveTick tickRead_{wkit::TimerRestart::AfterRead, wkit::SecondBank::WhenCarried};
     // The last frame's values (kept while no frame comes: the sequence
     // conditions and the fuel switch read them) and what the trackers found.
     dm::TLiveValues LiveValues;
@@ -123,7 +138,6 @@ public:
     std::array<std::uint8_t, cfglive::kObdBlockSize> ObdBlock{};
     int ObdBlockLength = 0;
 
-private:
     void showLiveBar();
     void showBarChanges(const cfglive::BarChanges& changes);
     void trackActivePage();

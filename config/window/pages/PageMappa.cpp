@@ -179,14 +179,11 @@ void TPageMappa::Build()
         b.Place(PanelSmagrimento, 1, 1, 1, 1, Qt::AlignTop);
         TFormConfig::Builder::Frame f(&b, PanelSmagrimento);
         f.Row(&TPageMappa::EditSmagrimento);
-        PanelKMappaNeutro = b.Panel("PanelKMappaNeutro", PanelSmagrimento);
-        auto* k = new QHBoxLayout(PanelKMappaNeutro);
-        k->setContentsMargins(0, 0, 0, 0);
-        auto* caption = b.Label("LabelKMappaNeutro", PanelKMappaNeutro);
-        caption->setText(QStringLiteral("K *"));
-        k->addWidget(caption, 1);
-        k->addWidget(b.Bound(&TPageMappa::EditKMappaNeutro, PanelKMappaNeutro).control);
-        f.Line(PanelKMappaNeutro);
+        // The neutral K a row of the group, its editor in the column of the
+        // leaning's.
+        LabelKMappaNeutro = b.Label("LabelKMappaNeutro", PanelSmagrimento);
+        LabelKMappaNeutro->setText(QStringLiteral("K *"));
+        f.Row(LabelKMappaNeutro, b.Bound(&TPageMappa::EditKMappaNeutro, PanelSmagrimento).control);
         connect(EditKMappaNeutro, &TNumericEdit::keyPressed, this, [this](QChar c) { EditKMappaNeutroKeyPress(c); });
     }
     // A slider: its minus and plus buttons either side of the track, the bar
@@ -522,7 +519,7 @@ void TPageMappa::EditKMappaNeutroKeyPress(QChar key)
 void TPageMappa::ImageTargetClick()
 {
     const QChar separator = complib::DecimalSeparator();
-    const dm::TLiveValues& live = Form().PanelBarra->LiveValues;
+    const dm::TLiveValues& live = Form().PanelBarra->LastFrameValues();
     LabTarget1->setText(cfglive::TargetTimeText(live.PetrolTime1, separator));
     LabTarget2->setText(cfglive::TargetTimeText(live.PetrolTime2, separator));
 }
@@ -538,7 +535,7 @@ void TPageMappa::TabMappaShow()
         r->setVisible(true);
     DrawGridK->RadioMapClick(DrawGridK->View());
     LayoutMappaGrid();
-    Form().PanelBarra->MapKTracking.repaintCounter = cfglive::MapKTracker::kRepaintThreshold;
+    Form().PanelBarra->PlaceMapKPointAgain();
     DrawGridK->SetDotPicture(ImagePallino->currentPicture());
 
     // The controls.
@@ -560,8 +557,10 @@ void TPageMappa::TabMappaShow()
     const bool monoplug = dm().EcuInfo.EcuType == qz::ECU_TYPE_MONOPLUG;
     PanelArricchimentoAcc->setVisible(!monoplug);
     Form().ShowLoaded(EditKMappaNeutro, static_cast<double>(dm().GetValueByCode(dm::kNeutralKCode)));
-    PanelKMappaNeutro->setVisible(dm().ItemBCPresent != 0 &&
-                                  (dm().GetTipoIniettore(kInjectorPairSecond) == kInjectorNeutralK || monoplug));
+    const bool neutralK =
+        dm().ItemBCPresent != 0 && (dm().GetTipoIniettore(kInjectorPairSecond) == kInjectorNeutralK || monoplug);
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelKMappaNeutro, EditKMappaNeutro})
+        w->setVisible(neutralK);
 }
 
 // ---------------------------------------------------------------------------

@@ -105,7 +105,7 @@ public:
     TNumericEdit* EditAutotaratura = nullptr;
     QLabel* LabAutotaratura = nullptr;
     // The leaning and the neutral K.
-    QFrame* PanelKMappaNeutro = nullptr;
+    QLabel* LabelKMappaNeutro = nullptr;
     TNumericEdit* EditKMappaNeutro = nullptr;
     QFrame* PanelSmagrimento = nullptr;
     // The live OBD correctors of the two banks.

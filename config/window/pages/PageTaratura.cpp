@@ -169,8 +169,9 @@ void TPageTaratura::placeSequenceCombo(int column)
 
 bool TPageTaratura::CheckSequenceConditions()
 {
-    return cfgrules::CheckSequenceConditions(dm(), static_cast<int>(Form().PanelBarra->LiveValues.Rpm),
-                                             static_cast<std::uint8_t>(Form().PanelBarra->LiveValues.StatusFlags));
+    return cfgrules::CheckSequenceConditions(
+        dm(), static_cast<int>(Form().PanelBarra->LastFrameValues().Rpm),
+        static_cast<std::uint8_t>(Form().PanelBarra->LastFrameValues().StatusFlags));
 }
 
 void TPageTaratura::SequenceBoxClicked(QCheckBox* box, bool taraturaBox)
@@ -180,8 +181,8 @@ void TPageTaratura::SequenceBoxClicked(QCheckBox* box, bool taraturaBox)
     if (!LoadingControls) {
         plat::SetScreenCursor(plat::ScreenCursor::Hourglass);
         const auto outcome =
-            cfgrules::SetSequenceAdvance(dm(), on, static_cast<int>(form.PanelBarra->LiveValues.Rpm),
-                                         static_cast<std::uint8_t>(form.PanelBarra->LiveValues.StatusFlags),
+            cfgrules::SetSequenceAdvance(dm(), on, static_cast<int>(form.PanelBarra->LastFrameValues().Rpm),
+                                         static_cast<std::uint8_t>(form.PanelBarra->LastFrameValues().StatusFlags),
                                          [&form] { form.Page<TPageCommutazione>().ChooseGas(); });
         plat::SetScreenCursor(plat::ScreenCursor::Default);
         if (outcome == cfgrules::SequenceOutcome::Cleared || outcome == cfgrules::SequenceOutcome::NotStored) {

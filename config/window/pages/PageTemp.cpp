@@ -203,9 +203,9 @@ std::optional<int> TPageTemp::liveSensorCount() const
 {
     // The last frame's count, none while no frame comes.
     const TPanelBarra& bar = *Form().PanelBarra;
-    if (!bar.LiveTick.Current())
+    if (!bar.ReadingsCurrent())
         return std::nullopt;
-    return bar.LiveValues.ReducerTempRaw;
+    return bar.LastFrameValues().ReducerTempRaw;
 }
 
 // ---------------------------------------------------------------------------

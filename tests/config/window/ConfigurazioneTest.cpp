@@ -2,6 +2,7 @@
 // a refused option write, a set that does not load, the no-selection rule,
 // the personalisation list,
 // the note, and the injection sequence's wiring.
+#include "PanelBarraAccess.h"
 #include "config/rules/ConfigChanges.h"
 #include "config/rules/SequenceRules.h"
 #include "config/window/FormConfig.h"
@@ -222,7 +223,7 @@ TEST_F(ConfigurazioneTest, TheSequenceBoxesShareOneProcedure)
 {
     // No engine at idle on petrol: the box clears itself with message 390.
     w->SetActivePage(cfgwin::PageTaratura, true);
-    w->PanelBarra->LiveValues.StatusFlags = 0x10; // on gas
+    bartest::Bar(*w).LiveValues.StatusFlags = 0x10; // on gas
     w->Page<TPageTaratura>().CheckModificaSequenza->click();
     EXPECT_FALSE(w->Page<TPageTaratura>().CheckModificaSequenza->isChecked());
     ASSERT_FALSE(r.prompts.shown().empty());
@@ -230,8 +231,8 @@ TEST_F(ConfigurazioneTest, TheSequenceBoxesShareOneProcedure)
     EXPECT_FALSE(w->Page<TPageTaratura>().GridSequenza->isVisibleTo(w->TabTaratura));
 
     // On petrol at idle with a valid sequence: advanced, the grid shows.
-    w->PanelBarra->LiveValues.StatusFlags = 0x80;
-    w->PanelBarra->LiveValues.Rpm = 800;
+    bartest::Bar(*w).LiveValues.StatusFlags = 0x80;
+    bartest::Bar(*w).LiveValues.Rpm = 800;
     w->Page<TPageTaratura>().CheckModificaSequenza->click();
     // The simulated ECU holds a valid sequence (an invalid one, message 391,
     // is the rules' own test).
@@ -258,8 +259,8 @@ TEST_F(ConfigurazioneTest, TheSwitchPagesSequenceBoxRunsTheSameProcedureAndTheGr
     TPageTaratura& taratura = w->Page<TPageTaratura>();
     TPageCommutazione& commutazione = w->Page<TPageCommutazione>();
     w->SetActivePage(cfgwin::PageCommutazione, true);
-    w->PanelBarra->LiveValues.StatusFlags = 0x80;
-    w->PanelBarra->LiveValues.Rpm = 800;
+    bartest::Bar(*w).LiveValues.StatusFlags = 0x80;
+    bartest::Bar(*w).LiveValues.Rpm = 800;
     commutazione.CheckModificaSequenza2->click();
     ASSERT_TRUE(commutazione.CheckModificaSequenza2->isChecked());
     EXPECT_EQ(r.prompts.shown().back().text, rig::text(392));
@@ -308,8 +309,8 @@ TEST_F(ConfigurazioneTest, TheSwitchPagesSequenceBoxGoesOffWithAnotherProbeCount
     // idle the sequence is advanced and the fuel choices give way to it.
     w->SetActivePage(cfgwin::PageCommutazione, true);
     TPageCommutazione& commutazione = w->Page<TPageCommutazione>();
-    w->PanelBarra->LiveValues.StatusFlags = 0x80;
-    w->PanelBarra->LiveValues.Rpm = 800;
+    bartest::Bar(*w).LiveValues.StatusFlags = 0x80;
+    bartest::Bar(*w).LiveValues.Rpm = 800;
     commutazione.CheckModificaSequenza2->click();
     ASSERT_TRUE(commutazione.CheckModificaSequenza2->isChecked());
     EXPECT_EQ(r.prompts.shown().back().text, rig::text(392));

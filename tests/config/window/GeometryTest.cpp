@@ -3,12 +3,15 @@
 // runs on (QZ_TEST_SCREEN): what the user needs is inside its frame and the
 // window, the range hint of an editor hides nothing, check boxes and radio
 // buttons stand apart from their captions and look alike, the tab captions
-// are drawn alike, every grid shows all its columns and their texts whole.
+// are drawn alike, every grid shows all its columns and their texts whole,
+// the live bar closes up over a hidden reading and the cut-off group's rows
+// stand evenly.
 #include "PageRig.h"
 #include "complib/language/LanguageLibrary.h"
 #include "complib/translator/Translator.h"
 #include "config/window/FormConfigParts.h"
 #include "config/window/PageWidgets.h"
+#include "config/window/PanelBarra.h"
 
 #include "complib/editors/NumericEdit.h"
 #include "config/mapk/DrawGridK.h"
@@ -429,10 +432,17 @@ void collectColumnControls(const QGridLayout* grid, std::vector<QWidget*>& out)
             continue;
         if (column == 1 && columnSpan == 1 && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
             out.push_back(w);
-        // A frame across the group without an outline of its own.
-        else if (column == 0 && columnSpan == 3 && qobject_cast<QGridLayout*>(w->layout()) &&
-                 w->layout()->contentsMargins().isNull())
-            collectColumnControls(static_cast<QGridLayout*>(w->layout()), out);
+        // A frame across the group without an outline of its own; a line of
+        // its own (a box layout) puts its editors in the group's column too.
+        else if (column == 0 && columnSpan == 3 && w->layout() && w->layout()->contentsMargins().isNull()) {
+            if (const auto* inner = qobject_cast<QGridLayout*>(w->layout()))
+                collectColumnControls(inner, out);
+            else
+                for (int j = 0; j < w->layout()->count(); ++j)
+                    if (QWidget* c = w->layout()->itemAt(j)->widget();
+                        c && c->isVisible() && (qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c)))
+                        out.push_back(c);
+        }
     }
 }
 
@@ -454,6 +464,64 @@ TEST_P(GeometryTest, TheControlsOfAGroupStandInOneColumn)
                     << nameOf(frame);
         }
     }
+}
+
+// The live bar's readings stand at its grid's spacing from one another: a
+// reading the bank rules hide leaves no hole (the second probe of one bank).
+TEST_P(GeometryTest, TheLiveBarLeavesNoHoleWhereAReadingIsHidden)
+{
+    show(cfgwin::PageConfigurazione);
+    const auto* grid = qobject_cast<const QGridLayout*>(w->PanelBarra->layout());
+    ASSERT_NE(grid, nullptr);
+    std::set<int> shown;
+    for (int i = 0; i < grid->count(); ++i) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        const QWidget* item = grid->itemAt(i)->widget();
+        if (item && item->isVisible())
+            shown.insert(column);
+    }
+    ASSERT_GT(shown.size(), 10u);
+    for (auto it = std::next(shown.begin()); it != shown.end(); ++it) {
+        const QRect left = grid->cellRect(0, *std::prev(it));
+        const QRect right = grid->cellRect(0, *it);
+        EXPECT_EQ(right.left() - left.right() - 1, grid->horizontalSpacing())
+            << "between the bar's columns " << *std::prev(it) << " " << describe(left) << " and " << *it << " "
+            << describe(right);
+    }
+}
+
+// The rows of the cut-off group stand evenly: the rows of its second part
+// keep the room the first part's rows keep between them for their hints.
+TEST_P(GeometryTest, TheCutoffGroupsRowsStandEvenly)
+{
+    show(cfgwin::PageCorrezioni);
+    const auto rectOf = [this](const QWidget* c) { return QRect(c->mapTo(w.get(), QPoint()), c->size()); };
+    // Each row shown: its caption and its editor.
+    std::vector<QRect> rows;
+    for (const auto& [caption, editor] :
+         {std::pair{"LabelInettateBenzina", "EditIniettateBenzina"},
+          std::pair{"LabelSmagrRientroCutoff", "EditSmagrRientroCutoff"},
+          std::pair{"LabelNumeroIniettateSmagr", "EditNumeroIniettateSmagr"},
+          std::pair{"LabelGiriCutoff", "EditGiriCutoff"}, std::pair{"LabelTempoCutoff", "EditTempoCutoff"}}) {
+        const QWidget* c = w->Control(QString::fromLatin1(caption));
+        const QWidget* e = w->Control(QString::fromLatin1(editor));
+        ASSERT_TRUE(c && e) << editor;
+        if (e->isVisible())
+            rows.push_back(rectOf(c).united(rectOf(e)));
+    }
+    ASSERT_GE(rows.size(), 2u);
+    // The room between two rows, where no title stands between them.
+    const QWidget* title = w->Control(QStringLiteral("LabelGiriTempoCutoff"));
+    std::set<int> gaps;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const int top = rows[i - 1].bottom() + 1;
+        const int bottom = rows[i].top();
+        if (title && title->isVisible() && rectOf(title).top() >= top && rectOf(title).bottom() < bottom)
+            continue;
+        gaps.insert(bottom - top);
+    }
+    EXPECT_EQ(gaps.size(), 1u) << "the group's rows stand " << testing::PrintToString(gaps) << " apart";
 }
 
 // A check box or radio button with a caption of its own stands as far from

@@ -2,6 +2,7 @@
 // time: what one frame puts on the live bar, the second bank of a short
 // frame, the OBD reads of their pages, the diagnosis lamp's rhythm and the
 // operating point in the grids, gone from them while no frame comes.
+#include "PanelBarraAccess.h"
 #include "config/live/LiveBar.h"
 #include "config/mapk/DrawGridK.h"
 #include "config/tables/CorrectionGrids.h"
@@ -104,15 +105,15 @@ TEST_F(LiveTickTest, OneFrameOnTheLiveBar)
     EXPECT_TRUE(w->TimerDati->isActive()); // started again after the read
     const dm::TLiveValues v = lastFrame();
     ASSERT_GT(v.Rpm, 0u);
-    EXPECT_EQ(w->PanelBarra->LiveValues.Rpm, v.Rpm);
-    EXPECT_EQ(w->PanelBarra->LiveValues.StatusFlags, v.StatusFlags);
-    EXPECT_EQ(w->PanelBarra->LabGiri->text(), QString::number(v.Rpm));
-    EXPECT_EQ(w->PanelBarra->LabApMotBenz->text(), cfglive::BarTimeText(v.PetrolTime1, QLatin1Char('.')));
-    EXPECT_EQ(w->PanelBarra->LabPressioneColl->text(), QString::number(v.MapPressure * 0.01, 'f', 2));
+    EXPECT_EQ(bartest::Bar(*w).LiveValues.Rpm, v.Rpm);
+    EXPECT_EQ(bartest::Bar(*w).LiveValues.StatusFlags, v.StatusFlags);
+    EXPECT_EQ(bartest::Bar(*w).LabGiri->text(), QString::number(v.Rpm));
+    EXPECT_EQ(bartest::Bar(*w).LabApMotBenz->text(), cfglive::BarTimeText(v.PetrolTime1, QLatin1Char('.')));
+    EXPECT_EQ(bartest::Bar(*w).LabPressioneColl->text(), QString::number(v.MapPressure * 0.01, 'f', 2));
     EXPECT_EQ(w->Page<TPageSensori>().LabLivello->text(), QString::number(v.Level)); // the Sensori page's level
     // On gas: the gas pictures and text.
-    EXPECT_EQ(w->PanelBarra->ImageCommutatore->currentId(), cfglive::PicGas);
-    EXPECT_EQ(w->PanelBarra->LabelBenzina->text(), rig::text(175));
+    EXPECT_EQ(bartest::Bar(*w).ImageCommutatore->currentId(), cfglive::PicGas);
+    EXPECT_EQ(bartest::Bar(*w).LabelBenzina->text(), rig::text(175));
     EXPECT_NE(w->Page<TPageMappa>().DrawGridK, nullptr);
 }
 
@@ -141,18 +142,18 @@ TEST_F(LiveTickTest, AShortFrameKeepsTheSecondBank)
 {
     ASSERT_TRUE(r.dm().HasSecondaSonda());
     tick();
-    const QString second = w->PanelBarra->LabApMot2Benz->text();
+    const QString second = bartest::Bar(*w).LabApMot2Benz->text();
     ASSERT_FALSE(second.isEmpty());
-    const QString first = w->PanelBarra->LabApMotBenz->text();
+    const QString first = bartest::Bar(*w).LabApMotBenz->text();
     r.sim().SetLiveFrameLength(19);
     // Later in the drive cycle, where the petrol time has moved.
     r.clock.advance(4000);
     tick();
-    EXPECT_NE(w->PanelBarra->LabApMotBenz->text(), first);
-    EXPECT_EQ(w->PanelBarra->LabApMot2Benz->text(), second);
+    EXPECT_NE(bartest::Bar(*w).LabApMotBenz->text(), first);
+    EXPECT_EQ(bartest::Bar(*w).LabApMot2Benz->text(), second);
     r.sim().SetLiveFrameLength(50);
     tick();
-    EXPECT_NE(w->PanelBarra->LabApMot2Benz->text(), second);
+    EXPECT_NE(bartest::Bar(*w).LabApMot2Benz->text(), second);
 }
 
 TEST_F(LiveTickTest, ObdBlocksOnTheirPagesOnly)
@@ -188,11 +189,11 @@ TEST_F(LiveTickTest, AnEmptyObdReplyDoesNotShortenTheNextRead)
     r.sim().SetBlockReplyLength(8, 0);
     r.sim().ClearCalls();
     tick();
-    EXPECT_EQ(w->PanelBarra->ObdBlockLength, 0);
+    EXPECT_EQ(bartest::Bar(*w).ObdBlockLength, 0);
     EXPECT_FALSE(w->Page<TPageMappa>().PanelCorrettori0->isVisibleTo(w->TabMappa)); // all zeros: nothing to show
     r.sim().SetBlockReplyLength(8, -1);
     tick();
-    EXPECT_EQ(w->PanelBarra->ObdBlockLength, 50);
+    EXPECT_EQ(bartest::Bar(*w).ObdBlockLength, 50);
     EXPECT_TRUE(w->Page<TPageMappa>().PanelCorrettori0->isVisibleTo(w->TabMappa));
     for (const auto& c : r.callsOf("ReadBlock")) {
         if (c.code == 8) {
@@ -210,30 +211,30 @@ TEST_F(LiveTickTest, TheDiagnosisLampIsLookedAtEvery20Ticks)
     for (const auto& c : r.callsOf("ReadItem"))
         lampReads += c.code == 0x21;
     EXPECT_EQ(lampReads, 2);
-    EXPECT_TRUE(w->PanelBarra->ImageDiagnosiOff->isVisibleTo(w->PanelBarra));
-    EXPECT_FALSE(w->PanelBarra->ImageDiagnosiOn->isVisibleTo(w->PanelBarra));
+    EXPECT_TRUE(bartest::Bar(*w).ImageDiagnosiOff->isVisibleTo(w->PanelBarra));
+    EXPECT_FALSE(bartest::Bar(*w).ImageDiagnosiOn->isVisibleTo(w->PanelBarra));
 }
 
 TEST_F(LiveTickTest, TheDotFollowsTheEngineThroughMapK)
 {
     showPage(cfgwin::PageMappa);
     tick();
-    const int firstColumn = w->PanelBarra->MapKTracking.column;
+    const int firstColumn = bartest::Bar(*w).MapKTracking.column;
     const QPoint first(w->Page<TPageMappa>().DrawGridK->OperatingPointX,
                        w->Page<TPageMappa>().DrawGridK->OperatingPointY);
     ASSERT_FALSE(first.isNull());
     // The dot lies in the cell of the tracked column and row.
-    const QRect cell = w->Page<TPageMappa>().DrawGridK->CellRect(w->PanelBarra->MapKTracking.column + 1,
-                                                                 w->PanelBarra->MapKTracking.row + 1);
+    const QRect cell = w->Page<TPageMappa>().DrawGridK->CellRect(bartest::Bar(*w).MapKTracking.column + 1,
+                                                                 bartest::Bar(*w).MapKTracking.row + 1);
     EXPECT_GE(first.x(), cell.left());
     EXPECT_LE(first.x(), cell.left() + cell.width());
     EXPECT_GE(first.y(), cell.top());
     EXPECT_LE(first.y(), cell.top() + cell.height());
-    EXPECT_EQ(w->CorrectionGrids->Tracked.MapKRow, w->PanelBarra->MapKTracking.row);
+    EXPECT_EQ(w->CorrectionGrids->Tracked.MapKRow, bartest::Bar(*w).MapKTracking.row);
     // Half a drive cycle later the engine runs elsewhere.
     r.clock.advance(12000);
     tick();
-    EXPECT_NE(w->PanelBarra->MapKTracking.column, firstColumn);
+    EXPECT_NE(bartest::Bar(*w).MapKTracking.column, firstColumn);
     EXPECT_NE(
         QPoint(w->Page<TPageMappa>().DrawGridK->OperatingPointX, w->Page<TPageMappa>().DrawGridK->OperatingPointY),
         first);
@@ -247,12 +248,12 @@ TEST_F(LiveTickTest, TheEmissionsDotAndTheCorrectionColumns)
     showPage(cfgwin::PageEmissioni);
     tick();
     EXPECT_NE(w->CorrectionGrids->Tracked.OperatingPointX, 0);
-    EXPECT_EQ(w->CorrectionGrids->Tracked.OperatingPointX, w->PanelBarra->EmissionTracking.dot.x());
+    EXPECT_EQ(w->CorrectionGrids->Tracked.OperatingPointX, bartest::Bar(*w).EmissionTracking.dot.x());
     showPage(cfgwin::PageCorrezioni);
     tick();
-    EXPECT_EQ(w->CorrectionGrids->Tracked.PressDiffColumn, w->PanelBarra->PressDiffTracking.column);
-    EXPECT_GT(w->PanelBarra->PressDiffTracking.column, 0);
-    EXPECT_GT(w->PanelBarra->TempRidTracking.column, 0);
+    EXPECT_EQ(w->CorrectionGrids->Tracked.PressDiffColumn, bartest::Bar(*w).PressDiffTracking.column);
+    EXPECT_GT(bartest::Bar(*w).PressDiffTracking.column, 0);
+    EXPECT_GT(bartest::Bar(*w).TempRidTracking.column, 0);
 }
 
 TEST_F(LiveTickTest, WhileNoFrameComesTheBarShowsNothingAsCurrent)
@@ -262,14 +263,14 @@ TEST_F(LiveTickTest, WhileNoFrameComesTheBarShowsNothingAsCurrent)
     tick();
     DrawGridK* grid = w->Page<TPageMappa>().DrawGridK;
     ASSERT_NE(grid->OperatingPointX, 0);
-    ASSERT_TRUE(w->PanelBarra->LabelBenzina->isVisibleTo(w->PanelBarra));
-    const std::uint32_t rpm = w->PanelBarra->LiveValues.Rpm;
+    ASSERT_TRUE(bartest::Bar(*w).LabelBenzina->isVisibleTo(w->PanelBarra));
+    const std::uint32_t rpm = bartest::Bar(*w).LiveValues.Rpm;
     const auto readings = [this] {
         return std::vector<QLabel*>{
-            w->PanelBarra->LabGiri,    w->PanelBarra->LabApMot,      w->PanelBarra->LabApMotBenz,
-            w->PanelBarra->LabApMot2,  w->PanelBarra->LabApMot2Benz, w->PanelBarra->LabLambda,
-            w->PanelBarra->LabLambda2, w->PanelBarra->LabPressione,  w->PanelBarra->LabPressioneColl,
-            w->PanelBarra->LabTemp,    w->PanelBarra->LabTempMot,    w->PanelBarra->LabAdattaGas};
+            bartest::Bar(*w).LabGiri,    bartest::Bar(*w).LabApMot,      bartest::Bar(*w).LabApMotBenz,
+            bartest::Bar(*w).LabApMot2,  bartest::Bar(*w).LabApMot2Benz, bartest::Bar(*w).LabLambda,
+            bartest::Bar(*w).LabLambda2, bartest::Bar(*w).LabPressione,  bartest::Bar(*w).LabPressioneColl,
+            bartest::Bar(*w).LabTemp,    bartest::Bar(*w).LabTempMot,    bartest::Bar(*w).LabAdattaGas};
     };
     const QColor grey = plat::FromTColor(cfglive::kGrey);
 
@@ -277,27 +278,27 @@ TEST_F(LiveTickTest, WhileNoFrameComesTheBarShowsNothingAsCurrent)
     r.sim().AddFault({.op = protovyx::Op::ReadBlock, .code = 1, .times = -1});
     for (int i = 0; i < 3; ++i)
         tick();
-    EXPECT_FALSE(w->PanelBarra->LiveTick.Current());
+    EXPECT_FALSE(w->PanelBarra->ReadingsCurrent());
     for (QLabel* l : readings()) {
         EXPECT_EQ(l->text(), rig::text(91)) << l->objectName().toStdString();
         EXPECT_EQ(l->palette().color(QPalette::Window), grey) << l->objectName().toStdString();
     }
     EXPECT_EQ(w->Page<TPageSensori>().LabLivello->text(), rig::text(91));
-    EXPECT_FALSE(w->PanelBarra->LabelBenzina->isVisibleTo(w->PanelBarra));
+    EXPECT_FALSE(bartest::Bar(*w).LabelBenzina->isVisibleTo(w->PanelBarra));
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_FALSE(w->PanelBarra->StatusLamps.Level(i)->isVisibleTo(w->PanelBarra)) << i;
+        EXPECT_FALSE(bartest::Bar(*w).StatusLamps.Level(i)->isVisibleTo(w->PanelBarra)) << i;
     EXPECT_EQ(grid->OperatingPointX, 0) << "the operating point left the map";
-    EXPECT_EQ(w->PanelBarra->LiveValues.Rpm, rpm) << "the last frame's values stay for the switch";
+    EXPECT_EQ(bartest::Bar(*w).LiveValues.Rpm, rpm) << "the last frame's values stay for the switch";
     EXPECT_TRUE(w->TimerDati->isActive());
 
     r.sim().ClearFaults();
     tick();
-    EXPECT_TRUE(w->PanelBarra->LiveTick.Current());
-    EXPECT_EQ(w->PanelBarra->LabGiri->text(), QString::number(lastFrame().Rpm));
-    EXPECT_EQ(w->PanelBarra->LabGiri->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(w->PanelBarra->LabAdattaGas->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_TRUE(w->PanelBarra->LabelBenzina->isVisibleTo(w->PanelBarra));
-    EXPECT_EQ(w->PanelBarra->LabelBenzina->text(), rig::text(175));
+    EXPECT_TRUE(w->PanelBarra->ReadingsCurrent());
+    EXPECT_EQ(bartest::Bar(*w).LabGiri->text(), QString::number(lastFrame().Rpm));
+    EXPECT_EQ(bartest::Bar(*w).LabGiri->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(bartest::Bar(*w).LabAdattaGas->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(bartest::Bar(*w).LabelBenzina->isVisibleTo(w->PanelBarra));
+    EXPECT_EQ(bartest::Bar(*w).LabelBenzina->text(), rig::text(175));
     EXPECT_NE(grid->OperatingPointX, 0) << "placed again by the first frame";
 }
 
@@ -312,8 +313,8 @@ TEST_F(LiveTickTest, AfterTheGapTheStatusPicturesShowTheFrameAgain)
     frame[11] = dm::LIVE_KEY_ON | dm::LIVE_ON_GAS | dm::LIVE_CUTOFF | dm::LIVE_EXTRA_INJECTION;
     r.sim().SetLiveFrame(frame);
     tick();
-    plat::PictureButton* cutoff = w->PanelBarra->ImageCutoff;
-    plat::PictureButton* extra = w->PanelBarra->ImageExtraInj;
+    plat::PictureButton* cutoff = bartest::Bar(*w).ImageCutoff;
+    plat::PictureButton* extra = bartest::Bar(*w).ImageExtraInj;
     ASSERT_EQ(cutoff->currentId(), cfglive::PicCutoffOn);
     ASSERT_EQ(extra->currentId(), cfglive::PicExtraInjOn);
 
@@ -332,13 +333,14 @@ TEST_F(LiveTickTest, AfterTheGapTheStatusPicturesShowTheFrameAgain)
 TEST_F(LiveTickTest, BoundsFollowTheBreakpoints)
 {
     // Built when the window shows.
-    EXPECT_EQ(w->PanelBarra->MapKTracking.columnBounds.size(), static_cast<std::size_t>(r.dm().GetNumeroColonne() + 1));
-    EXPECT_EQ(w->PanelBarra->MapKTracking.columnBounds[1], (r.dm().GetRifGiriK(0) + r.dm().GetRifGiriK(1)) >> 1);
-    EXPECT_EQ(w->PanelBarra->EmissionTracking.rowBounds.size(), 5u);
-    EXPECT_EQ(w->PanelBarra->PressDiffTracking.bounds.size(), 14u);
+    EXPECT_EQ(bartest::Bar(*w).MapKTracking.columnBounds.size(),
+              static_cast<std::size_t>(r.dm().GetNumeroColonne() + 1));
+    EXPECT_EQ(bartest::Bar(*w).MapKTracking.columnBounds[1], (r.dm().GetRifGiriK(0) + r.dm().GetRifGiriK(1)) >> 1);
+    EXPECT_EQ(bartest::Bar(*w).EmissionTracking.rowBounds.size(), 5u);
+    EXPECT_EQ(bartest::Bar(*w).PressDiffTracking.bounds.size(), 14u);
     r.dm().SetRifGiriK(1, r.dm().GetRifGiriK(1) + 100);
     w->PanelBarra->BuildAllCellBounds();
-    EXPECT_EQ(w->PanelBarra->MapKTracking.columnBounds[1], (r.dm().GetRifGiriK(0) + r.dm().GetRifGiriK(1)) >> 1);
+    EXPECT_EQ(bartest::Bar(*w).MapKTracking.columnBounds[1], (r.dm().GetRifGiriK(0) + r.dm().GetRifGiriK(1)) >> 1);
 }
 
 class LiveTickMonoplug : public LiveTickTest {
@@ -395,7 +397,7 @@ protected:
         r.sim().AddFault({.op = protovyx::Op::ReadBlock, .code = 1, .times = -1});
         for (int i = 0; i < 3; ++i)
             tick();
-        ASSERT_FALSE(w->PanelBarra->LiveTick.Current());
+        ASSERT_FALSE(w->PanelBarra->ReadingsCurrent());
         EXPECT_EQ(marks(), none) << "no mark while no frame comes";
         EXPECT_EQ(drawnAs(grids, blank, false), std::vector<std::string>{})
             << "every grid draws as before the first frame";
@@ -404,7 +406,7 @@ protected:
 
         r.sim().ClearFaults();
         tick();
-        ASSERT_TRUE(w->PanelBarra->LiveTick.Current());
+        ASSERT_TRUE(w->PanelBarra->ReadingsCurrent());
         ASSERT_EQ(lastFrame().GasTempRaw, before.GasTempRaw) << "the same temperatures after the gap";
         ASSERT_EQ(lastFrame().ReducerTempRaw, before.ReducerTempRaw);
         for (int m : marks())
@@ -524,7 +526,7 @@ TEST_F(LiveTickTest, TheProbeReadingsReadOnTheirColours)
         const double la = luminance(a), lb = luminance(b);
         return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
     };
-    for (QLabel* probe : {w->PanelBarra->LabLambda, w->PanelBarra->LabLambda2})
+    for (QLabel* probe : {bartest::Bar(*w).LabLambda, bartest::Bar(*w).LabLambda2})
         for (const auto group : {QPalette::Active, QPalette::Disabled})
             for (const std::uint32_t fill : {cfglive::kGreen, cfglive::kRed, cfglive::kGrey}) {
                 const QColor ink = probe->palette().color(group, QPalette::WindowText);

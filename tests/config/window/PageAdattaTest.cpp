@@ -3,6 +3,7 @@
 // independent choices, the sensitivity's steps, the OBD protocol list, and
 // the rpm read from the variator.
 #include "PageRig.h"
+#include "PanelBarraAccess.h"
 #include "config/window/PanelBarra.h"
 #include "config/window/pages/SliderTrack.h"
 
@@ -118,14 +119,14 @@ TEST_F(PageAdatta, TheBoxShowsTheCorrectorsKindAndTheLiveGasCorrector)
     EXPECT_FALSE(w->Page<TPageAdatta>().CheckAdattativita->isChecked());
     EXPECT_FALSE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->TabAdatta));
     EXPECT_FALSE(live->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->PanelBarra->ImageAdataGas->isVisibleTo(w.get()));
+    EXPECT_FALSE(bartest::Bar(*w).ImageAdataGas->isVisibleTo(w.get()));
     EXPECT_TRUE(w->Page<TPageAdatta>().LabelSensAdatta->isVisibleTo(w->TabAdatta));
     EXPECT_TRUE(w->Page<TPageAdatta>().LabCorrMinimo->isVisibleTo(w->TabAdatta));
     w->Page<TPageAdatta>().CheckAdattativita->click();
     EXPECT_EQ(r.dm().GetFlag(25), 1);
     EXPECT_TRUE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->TabAdatta));
     EXPECT_TRUE(live->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->PanelBarra->ImageAdataGas->isVisibleTo(w.get()));
+    EXPECT_TRUE(bartest::Bar(*w).ImageAdataGas->isVisibleTo(w.get()));
     // A refused write: what the module holds decides.
     r.sim().AddFault({.op = protovyx::Op::WriteItem, .code = 0x2303});
     w->Page<TPageAdatta>().CheckAdattativita->click();
@@ -146,7 +147,7 @@ TEST_F(PageAdatta, ShowingTheWindowLoadsTheBoxAndTheLiveGasCorrector)
     EXPECT_TRUE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->TabAdatta));
     // The live bar, on the page shown, with its gas corrector.
     EXPECT_TRUE(w->Control(QStringLiteral("LabelAdattaGas"))->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->PanelBarra->ImageAdataGas->isVisibleTo(w.get()));
+    EXPECT_TRUE(bartest::Bar(*w).ImageAdataGas->isVisibleTo(w.get()));
     EXPECT_EQ(w->LoadingControls, 0);
 }
 

@@ -2,6 +2,7 @@
 // simulated ECU: the three map views, the step buttons with their limits, the
 // boxes behind the sliders and the auto-calibration limit, the breakpoints
 // dialogs opened from the titles and the axis cells, and the page loaders.
+#include "PanelBarraAccess.h"
 #include "config/mapk/DrawGridK.h"
 #include "config/mapk/FormCentriCelle.h"
 #include "config/mapk/FormCentriCelleK.h"
@@ -225,14 +226,14 @@ TEST_F(PageMappaTest, EditorsOfThePage)
     EXPECT_TRUE(writesOf(188).empty());
     EXPECT_EQ(r.dm().Item(188)[0], 52);
     // The targets show the latest petrol times.
-    w->PanelBarra->LiveValues.PetrolTime1 = 3.26;
+    bartest::Bar(*w).LiveValues.PetrolTime1 = 3.26;
     w->Page<TPageMappa>().ImageTargetClick();
     EXPECT_EQ(w->Page<TPageMappa>().LabTarget1->text(), QStringLiteral("3.3"));
 }
 
 TEST_F(PageMappaTest, TheTitlesOpenTheBreakpointsOfMapK)
 {
-    const int before = static_cast<int>(w->PanelBarra->MapKTracking.columnBounds[1]);
+    const int before = static_cast<int>(bartest::Bar(*w).MapKTracking.columnBounds[1]);
     bool opened = false;
     onNextModal([&](QWidget* m) {
         auto* d = qobject_cast<TFormCentriCelleK*>(m);
@@ -244,14 +245,14 @@ TEST_F(PageMappaTest, TheTitlesOpenTheBreakpointsOfMapK)
     QTest::mouseDClick(w->Page<TPageMappa>().LabelGiriMappa, Qt::LeftButton);
     EXPECT_TRUE(opened);
     // The bounds follow the new breakpoint.
-    EXPECT_EQ(static_cast<int>(w->PanelBarra->MapKTracking.columnBounds[1]), before - 50);
+    EXPECT_EQ(static_cast<int>(bartest::Bar(*w).MapKTracking.columnBounds[1]), before - 50);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(PageMappaTest, TheEmissionsAxisOpensItsCellCentres)
 {
     w->PageControl->setCurrentIndex(cfgwin::PageEmissioni);
-    const double before = w->PanelBarra->EmissionTracking.columnBounds[1];
+    const double before = bartest::Bar(*w).EmissionTracking.columnBounds[1];
     bool opened = false;
     onNextModal([&](QWidget* m) {
         auto* d = qobject_cast<TFormCentriCelle*>(m);
@@ -264,7 +265,7 @@ TEST_F(PageMappaTest, TheEmissionsAxisOpensItsCellCentres)
     TCorrectionGrid* g = w->Page<TPageEmissioni>().DrawGridEmissioni;
     QTest::mouseDClick(g, Qt::LeftButton, {}, g->CellRect(3, 0).center());
     EXPECT_TRUE(opened);
-    EXPECT_EQ(w->PanelBarra->EmissionTracking.columnBounds[1], before + 50);
+    EXPECT_EQ(bartest::Bar(*w).EmissionTracking.columnBounds[1], before + 50);
     // The corner opens nothing.
     opened = false;
     onNextModal([&](QWidget*) { opened = true; });
@@ -311,11 +312,15 @@ TEST_F(PageMappaNeutralK, TheNeutralKShowsWhenTheEcuHasIt)
 {
     r.dm().ItemBCPresent = 1;
     w->Page<TPageMappa>().TabMappaShow();
-    EXPECT_TRUE(w->Page<TPageMappa>().PanelKMappaNeutro->isVisibleTo(w->TabMappa)); // one-plug ECU
+    for (QWidget* k : std::initializer_list<QWidget*>{w->Page<TPageMappa>().LabelKMappaNeutro,
+                                                      w->Page<TPageMappa>().EditKMappaNeutro})
+        EXPECT_TRUE(k->isVisibleTo(w->TabMappa)) << k->objectName().toStdString(); // one-plug ECU
     EXPECT_FALSE(w->Page<TPageMappa>().PanelArricchimentoAcc->isVisibleTo(w->TabMappa));
     r.dm().ItemBCPresent = 0;
     w->Page<TPageMappa>().TabMappaShow();
-    EXPECT_FALSE(w->Page<TPageMappa>().PanelKMappaNeutro->isVisibleTo(w->TabMappa));
+    for (QWidget* k : std::initializer_list<QWidget*>{w->Page<TPageMappa>().LabelKMappaNeutro,
+                                                      w->Page<TPageMappa>().EditKMappaNeutro})
+        EXPECT_FALSE(k->isVisibleTo(w->TabMappa)) << k->objectName().toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The Commutazione, Sensori and Pressione pages and the multi-element
 // handlers of the sensor and injector pages, in the window against the
 // simulated ECU's log.
+#include "PanelBarraAccess.h"
 #include "config/window/FormConfig.h"
 #include "config/window/PanelBarra.h"
 #include "datamodule/core/Scaling.h"
@@ -343,10 +344,10 @@ TEST_F(PageSwitchSensorTest, ModeCommitShowsTheGroupsOfTheMode)
 
 TEST_F(PageSwitchSensorTest, SwitchButtonOnTheLiveBarAsksForTheOtherFuel)
 {
-    ASSERT_EQ(w->PanelBarra->ImageCommutatore->parentWidget(), w->PanelBarra);
-    w->PanelBarra->LiveValues.StatusFlags = 0x90; // key on, on gas
+    ASSERT_EQ(bartest::Bar(*w).ImageCommutatore->parentWidget(), w->PanelBarra);
+    bartest::Bar(*w).LiveValues.StatusFlags = 0x90; // key on, on gas
     clear();
-    emit w->PanelBarra->ImageCommutatore->clicked();
+    emit bartest::Bar(*w).ImageCommutatore->clicked();
     const auto options = writes(Op::WriteItem, kOptionWords);
     ASSERT_EQ(options.size(), 4u);
     EXPECT_EQ(options[0].in[0] & 0x1800, 0x1000);
@@ -354,7 +355,7 @@ TEST_F(PageSwitchSensorTest, SwitchButtonOnTheLiveBarAsksForTheOtherFuel)
     EXPECT_EQ(options[2].in[0] & 0x1800, 0x0800);
     EXPECT_EQ(options[3].in[0] & 0x1800, 0);
     EXPECT_EQ(options[3].timeMs - options[1].timeMs, 600u);
-    EXPECT_TRUE(w->PanelBarra->ImageCommutatore->isEnabled());
+    EXPECT_TRUE(bartest::Bar(*w).ImageCommutatore->isEnabled());
 }
 
 // ---------------------------------------------------------------------------
@@ -459,7 +460,7 @@ TEST_F(PageSwitchSensorTest, SecondBankCorrectionGoesToAllTwelveElements)
 TEST_F(PageSwitchSensorTest, ProbeRolesStoreAndReapplyTheBankRules)
 {
     // The live bar's second-probe reading.
-    QLabel* probe2 = w->PanelBarra->LabLambda2;
+    QLabel* probe2 = bartest::Bar(*w).LabLambda2;
     ASSERT_TRUE(probe2);
     r.dm().TipiLambdaPresent = 1;
     held([](TStreamDati& d) {
