@@ -518,8 +518,17 @@ void TPageMappa::EditKMappaNeutroKeyPress(QChar key)
 
 void TPageMappa::ImageTargetClick()
 {
+    // A target taken while no frame comes would be an old time shown as
+    // the engine's own: it says "n.d." instead.
+    const TPanelBarra& bar = *Form().PanelBarra;
+    if (!bar.ReadingsCurrent()) {
+        const QString missing = Form().Message(cfglive::kTextNotAvailable);
+        LabTarget1->setText(missing);
+        LabTarget2->setText(missing);
+        return;
+    }
     const QChar separator = complib::DecimalSeparator();
-    const dm::TLiveValues& live = Form().PanelBarra->LastFrameValues();
+    const dm::TLiveValues& live = bar.LastFrameValues();
     LabTarget1->setText(cfglive::TargetTimeText(live.PetrolTime1, separator));
     LabTarget2->setText(cfglive::TargetTimeText(live.PetrolTime2, separator));
 }

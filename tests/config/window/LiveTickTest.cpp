@@ -289,6 +289,9 @@ TEST_F(LiveTickTest, WhileNoFrameComesTheBarShowsNothingAsCurrent)
         EXPECT_FALSE(bartest::Bar(*w).StatusLamps.Level(i)->isVisibleTo(w->PanelBarra)) << i;
     EXPECT_EQ(grid->OperatingPointX, 0) << "the operating point left the map";
     EXPECT_EQ(bartest::Bar(*w).LiveValues.Rpm, rpm) << "the last frame's values stay for the switch";
+    w->Page<TPageMappa>().ImageTargetClick();
+    EXPECT_EQ(w->Page<TPageMappa>().LabTarget1->text(), rig::text(91)) << "a target taken from an old frame";
+    EXPECT_EQ(w->Page<TPageMappa>().LabTarget2->text(), rig::text(91));
     EXPECT_TRUE(w->TimerDati->isActive());
 
     r.sim().ClearFaults();

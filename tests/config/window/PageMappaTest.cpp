@@ -225,7 +225,10 @@ TEST_F(PageMappaTest, EditorsOfThePage)
     w->Page<TPageMappa>().EditKMappaNeutroKeyPress(QChar(13));
     EXPECT_TRUE(writesOf(188).empty());
     EXPECT_EQ(r.dm().Item(188)[0], 52);
-    // The targets show the latest petrol times.
+    // The targets show the latest petrol times, taken while frames come.
+    w->TimerDatiTimer();
+    w->TimerDati->stop();
+    ASSERT_TRUE(w->PanelBarra->ReadingsCurrent());
     bartest::Bar(*w).LiveValues.PetrolTime1 = 3.26;
     w->Page<TPageMappa>().ImageTargetClick();
     EXPECT_EQ(w->Page<TPageMappa>().LabTarget1->text(), QStringLiteral("3.3"));
