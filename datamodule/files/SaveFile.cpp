@@ -122,9 +122,12 @@ QString FileLogLine(const char* what, const QString& fileName, const char* outco
         .arg(QLatin1String(what), QDir::toNativeSeparators(fileName), QLatin1String(outcome), reason);
 }
 
-QString TextWithReason(const QString& text, const QString& reason)
+QString TextWithReason(const QString& text, const QString& reason, const QString& question)
 {
-    return reason.isEmpty() ? text : text + u'\n' + reason;
+    const QString told = reason.isEmpty() ? text : text + u'\n' + reason;
+    if (question.isEmpty())
+        return told;
+    return told + (reason.isEmpty() ? u' ' : u'\n') + question;
 }
 
 TScopedSaveFaults::TScopedSaveFaults(const TSaveFaults& faults)

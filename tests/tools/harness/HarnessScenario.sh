@@ -273,7 +273,7 @@ config_save_on_a_full_disk)
   run_harness --program-folder "$folder" --profile "type=30" --run-ms 8000 \
     --keys "click:ImageSalva" --answers Yes,No --save "$disk/Golf.zc4"
   expect_rc 0
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\n[^${TAB}]*No space left on device${TAB}No$"
+  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\n[^${TAB}]*No space left on device\\\\nRiprovare\\?${TAB}No$"
   expect_line "$ERR" "^file \".*/FULL/Golf.zc4\" not saved: .*No space left on device$"
   cmp -s "$disk/Golf.zc4" "$WORK/before.zc4" || fail "the earlier file was changed"
   ;;
