@@ -19,6 +19,8 @@ public:
     std::uint32_t tickCount() override { return now_; }
     void sleep(std::uint32_t ms) override;
     QDate today() override { return today_; }
+    // Today at 09:00 and the virtual milliseconds on top.
+    QDateTime now() override { return QDateTime(today_, QTime(9, 0)).addMSecs(now_); }
 
     void advance(std::uint32_t ms) { now_ += ms; }
     void setNow(std::uint32_t ms) { now_ = ms; }
