@@ -120,7 +120,7 @@ QString locate(const QString& logicalName)
 #ifdef Q_OS_LINUX
     // The folders the system's loader would search first, so that the file it
     // would take is checked too.
-    const QString paths = qEnvironmentVariable("LD_LIBRARY_PATH");
+    const QString paths = CurrentServices().environment->variable("LD_LIBRARY_PATH");
     for (const QString& folder : paths.split(u':', Qt::SkipEmptyParts)) {
         const QString candidate = QDir(folder).absoluteFilePath(file);
         if (QFileInfo(candidate).isFile())

@@ -39,6 +39,13 @@ private:
     std::function<void(std::uint32_t)> hook_;
 };
 
+// The variables a test sets; any other is unset.
+class FakeEnvironment final : public Environment {
+public:
+    QString variable(const char* name) override { return values.value(QByteArray(name)); }
+    QHash<QByteArray, QString> values;
+};
+
 // Scripted answers and a record of every box shown. A box without a scripted
 // answer is answered with its default button and counted as unscripted.
 class FakePrompts final : public Prompts {
