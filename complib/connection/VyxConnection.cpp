@@ -44,22 +44,38 @@ public:
     std::int32_t ProgramFirmwareImage(const void*, std::int32_t, std::int32_t, std::int32_t) override { return -1; }
 };
 
-// The probe's calls: the exports LoadDll and UnloadDll call, in their order;
-// the object is destroyed at once, so no port is ever opened.
-QString probeProtocolLibrary(plat::DynamicLibrary& library)
+// The first of the three exports LoadDll needs that the library lacks, as a
+// refusal's reason; empty when it has them all.
+QString missingExport(plat::DynamicLibrary& library)
 {
     for (const char* name : {kExportGetDLLVersion, kExportCreateClassInstance, kExportDestroyClassInstance})
         if (!library.resolve(name))
             return QStringLiteral("no export %1").arg(QLatin1String(name));
+    return {};
+}
+
+QString versionCallFailed() { return QStringLiteral("%1 failed").arg(QLatin1String(kExportGetDLLVersion)); }
+
+QString noObjectCreated()
+{
+    return QStringLiteral("%1 created no object").arg(QLatin1String(kExportCreateClassInstance));
+}
+
+// The probe's calls: the exports LoadDll and UnloadDll call, in their order;
+// the object is destroyed at once, so no port is ever opened.
+QString probeProtocolLibrary(plat::DynamicLibrary& library)
+{
+    if (QString why = missingExport(library); !why.isEmpty())
+        return why;
     auto getVersion = reinterpret_cast<GetDLLVersionFn>(library.resolve(kExportGetDLLVersion));
     auto create = reinterpret_cast<CreateClassInstanceFn>(library.resolve(kExportCreateClassInstance));
     auto destroy = reinterpret_cast<DestroyClassInstanceFn>(library.resolve(kExportDestroyClassInstance));
     TDllVersion version{};
     if (!getVersion(&version))
-        return QStringLiteral("%1 failed").arg(QLatin1String(kExportGetDLLVersion));
+        return versionCallFailed();
     TEcuProtocol* object = create();
     if (!object)
-        return QStringLiteral("%1 created no object").arg(QLatin1String(kExportCreateClassInstance));
+        return noObjectCreated();
     destroy(object);
     return {};
 }
@@ -93,16 +109,23 @@ void TVyxConnection::SetDllName(const QString& name)
     dllName_ = name;
 }
 
-bool TVyxConnection::CheckDllVersion()
+bool TVyxConnection::CheckDllVersion() { return getVersion_ && versionRefusal().isEmpty(); }
+
+QString TVyxConnection::versionRefusal()
 {
-    if (!getVersion_)
-        return false;
     // Exactly this name (case-sensitive) needs the newer major.
     const std::uint32_t required = dllName_ == QLatin1String("SerVyxDL.dll") ? 5u : 1u;
     TDllVersion version{};
     if (!getVersion_(&version))
-        return false;
-    return version.Major >= required;
+        return versionCallFailed();
+    if (version.Major < required)
+        return QStringLiteral("version %1.%2.%3.%4, major %5 or newer needed")
+            .arg(version.Major)
+            .arg(version.Minor)
+            .arg(version.Release)
+            .arg(version.Build)
+            .arg(required);
+    return {};
 }
 
 void TVyxConnection::releaseLibrary()
@@ -118,19 +141,27 @@ bool TVyxConnection::LoadDll()
     if (loaded_)
         return true;
 
+    // A library that did not load the loader has logged; the refusals after
+    // the load are logged here, with the file and the reason.
     library_ = plat::CurrentServices().libraries->load(dllName_, QString::fromLatin1(kProbeKind));
     if (library_) {
-        create_ = reinterpret_cast<CreateClassInstanceFn>(library_->resolve(kExportCreateClassInstance));
-        destroy_ = reinterpret_cast<DestroyClassInstanceFn>(library_->resolve(kExportDestroyClassInstance));
-        getVersion_ = reinterpret_cast<GetDLLVersionFn>(library_->resolve(kExportGetDLLVersion));
-        if (create_ && destroy_ && getVersion_ && CheckDllVersion()) {
+        QString why = missingExport(*library_);
+        if (why.isEmpty()) {
+            create_ = reinterpret_cast<CreateClassInstanceFn>(library_->resolve(kExportCreateClassInstance));
+            destroy_ = reinterpret_cast<DestroyClassInstanceFn>(library_->resolve(kExportDestroyClassInstance));
+            getVersion_ = reinterpret_cast<GetDLLVersionFn>(library_->resolve(kExportGetDLLVersion));
+            why = versionRefusal();
+        }
+        if (why.isEmpty()) {
             // A library that creates no object has not loaded either.
             if (TEcuProtocol* object = create_()) {
                 protocol_ = object;
                 loaded_ = true;
                 return true;
             }
+            why = noObjectCreated();
         }
+        plat::LogRefusedLibrary(library_->fileName(), why);
         releaseLibrary();
     }
 

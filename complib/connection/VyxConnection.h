@@ -46,8 +46,9 @@ public:
     // its own (_GetDLLVersion, then _CreateClassInstance and
     // _DestroyClassInstance; no port is opened). Every failure (library
     // missing, refused by the probe, an export missing, version too old, no
-    // object created) frees the library, shows "ZID dll not found or out of
-    // date!" (caption "Connection", error icon) and returns false.
+    // object created) frees the library, goes to the log with the file's
+    // whole path and the reason, shows "ZID dll not found or out of date!"
+    // (caption "Connection", error icon) and returns false.
     bool LoadDll();
     // Announces the library to the probe ahead of LoadDll, so that the
     // libraries announced together are probed by one process. Nothing while loaded.
@@ -74,6 +75,8 @@ public:
     static constexpr const char* kLoadFailedCaption = "Connection";
 
 private:
+    // Why the loaded library's version is refused; empty when it passes.
+    QString versionRefusal();
     void releaseLibrary();
 
     QString dllName_;

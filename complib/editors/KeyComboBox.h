@@ -20,7 +20,6 @@ class TKeyComboBox : public complib::TDecoratedEditor<QComboBox>, public TFocusC
     Q_OBJECT
     Q_PROPERTY(int DataCode READ DataCode WRITE SetDataCode)
     Q_PROPERTY(int DataIndex READ DataIndex WRITE SetDataIndex)
-    Q_PROPERTY(bool MoveFocus READ MoveFocus WRITE SetMoveFocus)
     Q_PROPERTY(bool UseUnitLabel READ UseUnitLabel WRITE SetUseUnitLabel)
 
 public:
@@ -31,9 +30,6 @@ public:
     void SetDataCode(int code) { dataCode_ = code; }
     int DataIndex() const { return dataIndex_; }
     void SetDataIndex(int index) { dataIndex_ = index; }
-    // Stored only; it changes nothing.
-    bool MoveFocus() const { return moveFocus_; }
-    void SetMoveFocus(bool m) { moveFocus_ = m; }
 
     QWidget* NextControl() const override { return next_; }
     void SetNextControl(QWidget* w) { next_ = w; }
@@ -76,7 +72,6 @@ private:
 
     int dataCode_ = -1;
     int dataIndex_ = -1;
-    bool moveFocus_ = true;
     QPointer<QWidget> next_;
     QPointer<QWidget> prev_;
     int savedIndex_ = 0;

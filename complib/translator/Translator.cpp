@@ -127,7 +127,7 @@ bool TTranslator::LoadDll()
     library_ = plat::CurrentServices().libraries->load(dllName_, QString::fromLatin1(kProbeKind));
     if (library_) {
         if (const QString why = noLanguageLibrary(*library_); !why.isEmpty()) {
-            plat::LogRefusedLibrary(dllName_, why);
+            plat::LogRefusedLibrary(library_->fileName(), why);
             FreeDll();
             return false;
         }

@@ -77,16 +77,13 @@ QString DefaultContainerText(int number)
     }
 }
 
-TFileContainerError::TFileContainerError(int number, QString text, QString file, QString reason, TReasonShown shown)
-    : number_(number), text_(std::move(text)), file_(std::move(file)), reason_(std::move(reason)), shown_(shown),
+TFileContainerError::TFileContainerError(int number, QString text, QString file, QString reason, TReasonSource source)
+    : number_(number), text_(std::move(text)), file_(std::move(file)), reason_(std::move(reason)), source_(source),
       utf8_(Message().toUtf8())
 {
 }
 
-QString TFileContainerError::Message() const
-{
-    return TextWithReason(text_, shown_ == TReasonShown::No ? QString() : reason_);
-}
+QString TFileContainerError::Message(const QString& question) const { return TextWithReason(text_, reason_, question); }
 
 QString TFileContainerError::LogLine() const
 {
@@ -94,7 +91,7 @@ QString TFileContainerError::LogLine() const
         return {};
     if (number_ == kTextSaveFailed)
         return FileLogLine("file", file_, "not saved", reason_);
-    return FileLogLine("configuration file", file_, shown_ == TReasonShown::No ? "refused" : "not read", reason_);
+    return FileLogLine("configuration file", file_, source_ == TReasonSource::Check ? "refused" : "not read", reason_);
 }
 
 std::optional<QByteArray> ReadDefaultSetResource(int number)
@@ -119,12 +116,12 @@ bool TConfigContainer::SetFileKey(QByteArrayView key)
     return true;
 }
 
-void TConfigContainer::fail(int number, const QString& file, const QString& reason, TReasonShown shown) const
+void TConfigContainer::fail(int number, const QString& file, const QString& reason, TReasonSource source) const
 {
     QString text = texts_ ? texts_(number) : QString();
     if (text.isEmpty())
         text = DefaultContainerText(number);
-    throw TFileContainerError(number, text, file, reason, shown);
+    throw TFileContainerError(number, text, file, reason, source);
 }
 
 void TConfigContainer::open(TIniDocument doc)
@@ -149,7 +146,7 @@ void TConfigContainer::OpenFileContainer(bool read)
     // A damaged or foreign file is refused before anything is read from it.
     TIniDocument doc;
     if (const TConfigCheck check = CheckConfigurationFile(file.data, fileKey_, &doc); !check.Accepted())
-        fail(kTextFileUnreadable, fileName_, QString::fromUtf8(check.reason), TReasonShown::No);
+        fail(kTextFileUnreadable, fileName_, QString::fromUtf8(check.reason), TReasonSource::Check);
     open(std::move(doc));
 }
 

@@ -37,22 +37,23 @@ inline constexpr int kTextSaveFailed = 304;
 // The program's own (Italian) text of those numbers; empty for any other.
 QString DefaultContainerText(int number);
 
-// How the reason of a container error reaches the user.
-enum class TReasonShown {
-    No,  // the log only: what the check of a damaged or foreign file found
-    Yes, // the message too: the system's reason (no space left, read-only, ...)
+// Where the reason of a container error comes from; the log words the two
+// apart ("not read", "refused").
+enum class TReasonSource {
+    System, // the system's reason (no such file, no space left, read-only, ...)
+    Check,  // what the check of a damaged or foreign file found
 };
 
 class TFileContainerError : public std::exception {
 public:
     // file: the file that could not be read or saved; reason: why, for the
-    // log and, when shown, for the message.
+    // log and the message.
     TFileContainerError(int number, QString text, QString file = {}, QString reason = {},
-                        TReasonShown shown = TReasonShown::Yes);
+                        TReasonSource source = TReasonSource::System);
     int Number() const { return number_; }
     const QString& Text() const { return text_; }
-    // The text, and the reason on a line of its own when it is shown.
-    QString Message() const;
+    // The text, the reason and the box's question (TextWithReason).
+    QString Message(const QString& question = {}) const;
     // The file and the reason for the log; empty without a reason.
     QString LogLine() const;
     const char* what() const noexcept override { return utf8_.constData(); }
@@ -62,7 +63,7 @@ private:
     QString text_;
     QString file_;
     QString reason_;
-    TReasonShown shown_;
+    TReasonSource source_;
     QByteArray utf8_;
 };
 
@@ -186,7 +187,7 @@ private:
     std::optional<std::int32_t> integer(QAnyStringView key, QAnyStringView section, const TValueCheck& fits,
                                         bool absenceAllowed = false) const;
     [[noreturn]] void fail(int number, const QString& file = {}, const QString& reason = {},
-                           TReasonShown shown = TReasonShown::Yes) const;
+                           TReasonSource source = TReasonSource::System) const;
     // Makes doc the open text; the count of missing keys starts again.
     void open(TIniDocument doc);
 

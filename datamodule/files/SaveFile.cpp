@@ -18,6 +18,10 @@
 #include <unistd.h>
 #else
 #include <QSaveFile>
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
 #endif
 
 namespace qz::files {
@@ -122,9 +126,12 @@ QString FileLogLine(const char* what, const QString& fileName, const char* outco
         .arg(QLatin1String(what), QDir::toNativeSeparators(fileName), QLatin1String(outcome), reason);
 }
 
-QString TextWithReason(const QString& text, const QString& reason)
+QString TextWithReason(const QString& text, const QString& reason, const QString& question)
 {
-    return reason.isEmpty() ? text : text + u'\n' + reason;
+    const QString told = reason.isEmpty() ? text : text + u'\n' + reason;
+    if (question.isEmpty())
+        return told;
+    return told + (reason.isEmpty() ? u' ' : u'\n') + question;
 }
 
 TScopedSaveFaults::TScopedSaveFaults(const TSaveFaults& faults)
@@ -394,12 +401,30 @@ TRenameResult RenameFileAtomically(const QString& from, const QString& to, QStri
 
 bool SyncFileToDisk(const QString& fileName, QString* error)
 {
+#ifdef Q_OS_WIN
+    // _commit is FlushFileBuffers on the file's handle: the system's buffers
+    // of the file reach the disk. It needs the file open for writing.
+    const int fd = _wopen(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(fileName).utf16()),
+                          _O_RDWR | _O_BINARY | _O_NOINHERIT);
+    int e = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (_commit(fd) != 0)
+            e = errno;
+        _close(fd);
+    }
+    if (e != 0 && error)
+        *error = failure("cannot flush", fileName, e);
+    return e == 0;
+#else
+    // No call to the system's buffers here: this flushes the toolkit's own
+    // only, and the file reaches the disk when the system writes it there.
     QFile file(fileName);
     if (file.open(QIODevice::ReadWrite) && file.flush())
         return true;
     if (error)
         *error = file.errorString();
     return false;
+#endif
 }
 
 #endif

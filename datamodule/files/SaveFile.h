@@ -37,8 +37,10 @@ TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize = kMaxInputFil
 QString FileLogLine(const char* what, const QString& fileName, const char* outcome, const QString& reason);
 
 // A failed file's message as a box shows it: the window's text, then the
-// system's reason on a line of its own when there is one.
-QString TextWithReason(const QString& text, const QString& reason);
+// system's reason on a line of its own when there is one, then the box's
+// question when it asks one (after a blank on the text's line without a
+// reason, on a line of its own after one).
+QString TextWithReason(const QString& text, const QString& reason, const QString& question = {});
 
 // Replaces fileName with data. False (and the reason, with the system's
 // error text, in error when given) when the new file cannot be created,

@@ -276,33 +276,4 @@ bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView
     return SaveFileAtomically(fileName, ScrambleBytes(plain, key), error);
 }
 
-bool ScrambleFile(const QString& plainFileName, const QString& scrambledFileName, QByteArrayView key)
-{
-    if (!IsValidFileKey(key))
-        return false;
-    const TReadResult plain = ReadWholeFile(plainFileName);
-    if (!plain.Ok())
-        return false;
-    return SaveScrambled(scrambledFileName, plain.data, key);
-}
-
-bool DescrambleFile(const QString& scrambledFileName, const QString& plainFileName, QByteArrayView key)
-{
-    if (!IsValidFileKey(key))
-        return false;
-    const TReadResult scrambled = ReadWholeFile(scrambledFileName);
-    if (!scrambled.Ok())
-        return false;
-    QByteArray plain = QByteArray(kDecryptedHeaderWord) + "\r\n";
-    plain += DescrambleBytes(scrambled.data, key, TScrambledSource::File);
-    return SaveFileAtomically(plainFileName, plain);
-}
-
-bool DescrambleResource(const QByteArray* data, const QString& plainFileName, QByteArrayView key)
-{
-    if (data == nullptr || plainFileName.isEmpty() || !IsValidFileKey(key))
-        return false;
-    return SaveFileAtomically(plainFileName, DescrambleBytes(*data, key, TScrambledSource::Resource));
-}
-
 } // namespace qz::files

@@ -67,14 +67,4 @@ QByteArray DescrambleBytes(QByteArrayView data, QByteArrayView key, TScrambledSo
 // saved (the previous file then stays as it was; error, when given, gets why).
 bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error = nullptr);
 
-// The files' forms. ScrambleFile writes the scrambled form of a plain file;
-// DescrambleFile writes the plain copy of a scrambled file, with the line
-// "DECRYPTED_MLTP_FILE" CR LF in front; DescrambleResource writes the plain
-// form of scrambled data without that line. False when a file cannot be read
-// or written, the data is missing or the key is not valid; a target that
-// cannot be written keeps its previous contents.
-bool ScrambleFile(const QString& plainFileName, const QString& scrambledFileName, QByteArrayView key);
-bool DescrambleFile(const QString& scrambledFileName, const QString& plainFileName, QByteArrayView key);
-bool DescrambleResource(const QByteArray* data, const QString& plainFileName, QByteArrayView key);
-
 } // namespace qz::files

@@ -1,5 +1,6 @@
 #include "AcquisitionFormat.h"
 
+#include "plat/Services.h"
 #include "resources/strings_format/StringTable.h"
 
 #include <charconv>
@@ -48,10 +49,7 @@ QByteArray AcquisitionStamp(const QDateTime& local, const QLocale& locale)
     return out;
 }
 
-QByteArray CurrentAcquisitionStamp()
-{
-    return AcquisitionStamp(QDateTime::currentDateTime(), QLocale::system());
-}
+QByteArray CurrentAcquisitionStamp() { return AcquisitionStamp(plat::CurrentClock().now(), QLocale::system()); }
 
 QByteArray AcquisitionReal(double value)
 {

@@ -1,5 +1,7 @@
 #include "MainRules.h"
 
+#include "datamodule/files/SaveFile.h"
+#include "plat/Services.h"
 #include "product/constants/BuildConstants.h"
 
 #include <QDir>
@@ -149,14 +151,14 @@ QStringList DeleteLeftoverFiles(const QString& tempFolder, const QString& appFol
 
 void ReportFirstConnect(bool connected, int ecuType)
 {
-    const QString path = qEnvironmentVariable("QZ_STARTUP_REPORT");
+    const QString path = plat::CurrentServices().environment->variable("QZ_STARTUP_REPORT");
     if (path.isEmpty())
         return;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
     const QByteArray line = connected ? "connected " + QByteArray::number(ecuType) + "\n" : QByteArray("offline\n");
-    f.write(line);
+    // Whole or not at all: the script reads the file as soon as it is there.
+    QString why;
+    if (!qz::files::SaveFileAtomically(path, line, &why))
+        plat::CurrentServices().log->write(qz::files::FileLogLine("start-up report", path, "not saved", why));
 }
 
 std::optional<QLocale::Language> LanguageOfName(const QString& name)

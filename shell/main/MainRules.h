@@ -58,10 +58,11 @@ QStringList DeleteLeftoverFiles(const QString& tempFolder, const QString& appFol
 // "Italian"), in any letter case. None for a name no language has.
 std::optional<QLocale::Language> LanguageOfName(const QString& name);
 
-// When the environment names a file in QZ_STARTUP_REPORT, writes into it how
-// the program's own first connect ended ("connected <ECU type>" or
-// "offline"), so that a script running the program without a display knows
-// what its screenshot shows. Does nothing otherwise.
+// When the environment (the platform's Environment) names a file in
+// QZ_STARTUP_REPORT, saves into it how the program's own first connect ended
+// ("connected <ECU type>" or "offline"), so that a script running the program
+// without a display knows what its screenshot shows; a failed save goes to
+// the log. Does nothing otherwise.
 void ReportFirstConnect(bool connected, int ecuType);
 
 } // namespace mainrules

@@ -485,9 +485,9 @@ bool TStreamDati::TransferData(std::uint32_t flags, const QString& fileName, std
         } catch (const TransferFailure& f) {
             error = f.text;
         } catch (const qz::files::TFileContainerError& e) {
-            // The user reads why a file could not be read or saved; the log
-            // keeps the file and the reason.
-            error = e.Message();
+            // The user reads why a file could not be read or saved, and the
+            // question; the log keeps the file and the reason.
+            error = e.Message(MessageText(MSG_RETRY));
             if (const QString line = e.LogLine(); !line.isEmpty())
                 plat::CurrentServices().log->write(line);
         }

@@ -24,4 +24,6 @@ QDate SystemClock::today()
     return QDate::currentDate();
 }
 
+QDateTime SystemClock::now() { return QDateTime::currentDateTime(); }
+
 } // namespace plat

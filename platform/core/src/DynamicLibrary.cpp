@@ -13,6 +13,7 @@
 #include <vector>
 
 #ifdef Q_OS_LINUX
+#include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
 #endif
@@ -39,20 +40,54 @@ namespace {
 
 class QtDynamicLibrary final : public DynamicLibrary {
 public:
-    explicit QtDynamicLibrary(std::unique_ptr<QLibrary> lib) : lib_(std::move(lib)) {}
+    QtDynamicLibrary(std::unique_ptr<QLibrary> lib, QString fileName)
+        : lib_(std::move(lib)), fileName_(std::move(fileName))
+    {}
     ~QtDynamicLibrary() override { lib_->unload(); }
     void* resolve(const char* exportName) override
     {
         return reinterpret_cast<void*>(lib_->resolve(exportName));
     }
+    QString fileName() const override { return fileName_; }
 
 private:
     std::unique_ptr<QLibrary> lib_;
+    QString fileName_;
 };
+
+// The whole path of the mapped file fileName names: a bare name the system's
+// loader found on its search path is asked of the loader.
+QString mappedPath(const QString& fileName)
+{
+    if (fileName.contains(u'/'))
+        return QFileInfo(fileName).absoluteFilePath();
+#ifdef Q_OS_LINUX
+    if (void* handle = dlopen(QFile::encodeName(fileName).constData(), RTLD_LAZY | RTLD_NOLOAD)) {
+        link_map* map = nullptr;
+        QString path;
+        if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && *map->l_name)
+            path = QFile::decodeName(map->l_name);
+        dlclose(handle);
+        if (!path.isEmpty())
+            return path;
+    }
+#endif
+    return fileName;
+}
 
 std::unique_ptr<DynamicLibrary> refuseFile(const QString& fileName, const QString& why)
 {
-    LogRefusedLibrary(fileName, why);
+    // A bare name is a file found in none of the folders locate() searches:
+    // the log names it where the program looks first.
+#ifdef Q_OS_LINUX
+    const auto nowhere = QLatin1String("not in the program folder or LD_LIBRARY_PATH; the system's search path: ");
+#else
+    const auto nowhere = QLatin1String("not in the program folder; the system's search path: ");
+#endif
+    if (!fileName.contains(u'/'))
+        LogRefusedLibrary(QDir(ProgramFolder()).absoluteFilePath(fileName), nowhere + why);
+    else
+        LogRefusedLibrary(QFileInfo(fileName).absoluteFilePath(), why);
     return nullptr;
 }
 
@@ -85,7 +120,7 @@ QString locate(const QString& logicalName)
 #ifdef Q_OS_LINUX
     // The folders the system's loader would search first, so that the file it
     // would take is checked too.
-    const QString paths = qEnvironmentVariable("LD_LIBRARY_PATH");
+    const QString paths = CurrentServices().environment->variable("LD_LIBRARY_PATH");
     for (const QString& folder : paths.split(u':', Qt::SkipEmptyParts)) {
         const QString candidate = QDir(folder).absoluteFilePath(file);
         if (QFileInfo(candidate).isFile())
@@ -114,7 +149,7 @@ std::unique_ptr<DynamicLibrary> MapLibraryFile(const QString& fileName, QString*
             *why = lib->errorString();
         return nullptr;
     }
-    return std::make_unique<QtDynamicLibrary>(std::move(lib));
+    return std::make_unique<QtDynamicLibrary>(std::move(lib), mappedPath(fileName));
 }
 
 std::unique_ptr<DynamicLibrary> QtLibraryLoader::load(const QString& logicalName, const QString& probeKind)

@@ -13,7 +13,8 @@ Services makeDefaults()
     static NoWindows windows;
     static ProcessLibraryProbe libraryProbe;
     static StderrLog log;
-    return Services{&clock, &prompts, &libraries, &settings, &windows, &libraryProbe, &log};
+    static SystemEnvironment environment;
+    return Services{&clock, &prompts, &libraries, &settings, &windows, &libraryProbe, &log, &environment};
 }
 
 } // namespace
@@ -41,6 +42,8 @@ ScopedServices::ScopedServices(const Services& r) : saved_(CurrentServices())
         s.libraryProbe = r.libraryProbe;
     if (r.log)
         s.log = r.log;
+    if (r.environment)
+        s.environment = r.environment;
 }
 
 ScopedServices::~ScopedServices() { CurrentServices() = saved_; }

@@ -93,6 +93,8 @@ public:
     }
     ~FakeLibrary() override { loader_.unloaded << name_; }
     void* resolve(const char* exportName) override { return exports_.value(QByteArray(exportName)); }
+    // A fake has no file: its logical name stands for one.
+    QString fileName() const override { return name_; }
 
 private:
     FakeLibraryLoader& loader_;

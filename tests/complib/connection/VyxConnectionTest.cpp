@@ -1,4 +1,5 @@
 #include "complib/connection/VyxConnection.h"
+#include "complib/translator/Translator.h"
 
 #include "plat/ProgramFolder.h"
 #include "plat/Services.h"
@@ -15,6 +16,8 @@
 #include <vector>
 
 using plat::testing::FakeLibraryLoader;
+using plat::testing::FakeLibraryProbe;
+using plat::testing::FakeLog;
 using plat::testing::FakePrompts;
 
 namespace {
@@ -114,6 +117,84 @@ INSTANTIATE_TEST_SUITE_P(Table, LoaderFixtures, ::testing::Values(
     // The newer major is required for exactly that name (case-sensitive).
     FixtureCase{"servyx4", "SerVyxDL.DLL", true},
     FixtureCase{"good", "NoSuchVyx.dll", false}));
+
+// --- Every refusal, through the real loader ----------------------------------------
+
+// Each way a protocol or language library is refused, once behind the probe
+// (the test program probes, as the program does) and once without it (the
+// component's own checks after the load): one log line that names the file
+// by its whole path and says why; the boxes stay as they were.
+TEST(LibraryRefusals, EachIsLoggedWithTheWholePathAndTheReason)
+{
+    qunsetenv("PROTOVYX_SIM");
+    qunsetenv("PROTOVYX_SIM_DLLVERSION");
+    const QString nowhere = QStringLiteral("not in the program folder or LD_LIBRARY_PATH; the system's search path: ");
+    struct Case {
+        const char* name;
+        bool language;       // the language library, else the protocol library
+        const char* fixture; // the fixture folder whose library is copied in; "": none; "text": a text file
+        const char* dllName;
+        QString reason; // ending in "...": the reason's start
+    } cases[] = {
+        {"no _CreateClassInstance", false, "no_create", "ProtoVyx.dll", "no export _CreateClassInstance"},
+        {"no _DestroyClassInstance", false, "no_destroy", "ProtoVyx.dll", "no export _DestroyClassInstance"},
+        {"no _GetDLLVersion", false, "no_version", "ProtoVyx.dll", "no export _GetDLLVersion"},
+        {"_GetDLLVersion false", false, "version_false", "ProtoVyx.dll", "_GetDLLVersion failed"},
+        {"major 0", false, "major0", "ProtoVyx.dll", "version 0.0.0.0, major 1 or newer needed"},
+        {"major 4 as SerVyxDL.dll", false, "servyx4", "SerVyxDL.dll", "version 4.0.0.0, major 5 or newer needed"},
+        {"no object created", false, "create_null", "ProtoVyx.dll", "_CreateClassInstance created no object"},
+        {"missing", false, "", "ProtoVyx.dll", nowhere + "..."},
+        {"not a library", false, "text", "ProtoVyx.dll", "not an ELF file"},
+        {"language: a foreign library", true, "good", "Foreign.dll", "none of the language exports"},
+        {"language: missing", true, "", "Foreign.dll", nowhere + "..."},
+        {"language: not a library", true, "text", "Foreign.dll", "not an ELF file"},
+    };
+    for (const Case& c : cases) {
+        for (const bool probed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (probed ? ", probed" : ", not probed"));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            ProgramFolderGuard where(dir.path());
+            const QString file = QDir(dir.path()).filePath(plat::LibraryFileName(c.dllName));
+            const QString fixture = QString::fromLatin1(c.fixture);
+            if (fixture == QLatin1String("text")) {
+                QFile text(file);
+                ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+                text.write("not a library\n");
+            } else if (!fixture.isEmpty()) {
+                const QString built = QStringLiteral(VYX_FIXTURE_ROOT "/%1/%2")
+                                          .arg(fixture, plat::LibraryFileName(c.language ? "ProtoVyx.dll" : c.dllName));
+                ASSERT_TRUE(QFile::copy(built, file)) << built.toStdString();
+            }
+            FakePrompts prompts;
+            FakeLog log;
+            FakeLibraryProbe passesAll;
+            plat::Services services{.prompts = &prompts, .log = &log};
+            if (!probed)
+                services.libraryProbe = &passesAll;
+            plat::ScopedServices guard(services);
+
+            if (c.language) {
+                TTranslator translator;
+                translator.SetDllName(QString::fromLatin1(c.dllName));
+                EXPECT_FALSE(translator.LoadDll());
+                EXPECT_TRUE(prompts.shown().empty());
+            } else {
+                TVyxConnection connection;
+                connection.SetDllName(QString::fromLatin1(c.dllName));
+                EXPECT_FALSE(connection.LoadDll());
+                expectLoadFailureBox(prompts);
+            }
+            EXPECT_FALSE(libraryMapped(file));
+            ASSERT_EQ(log.lines.size(), 1u) << log.lines.join(u'\n').toStdString();
+            const QString expected = QStringLiteral("run-time library %1 refused: %2").arg(file, c.reason);
+            if (c.reason.endsWith(QLatin1String("...")))
+                EXPECT_TRUE(log.lines[0].startsWith(expected.chopped(3))) << log.lines[0].toStdString();
+            else
+                EXPECT_EQ(log.lines[0], expected);
+        }
+    }
+}
 
 // --- The built stand-in library ------------------------------------------------------
 

@@ -48,7 +48,6 @@ TEST_F(KeyComboBoxTest, ConstructorDefaults)
     TKeyComboBox fresh;
     EXPECT_EQ(fresh.DataCode(), -1);
     EXPECT_EQ(fresh.DataIndex(), -1);
-    EXPECT_TRUE(fresh.MoveFocus());
     EXPECT_EQ(fresh.SavedIndex(), 0);
     EXPECT_FALSE(fresh.ListOpen());
     EXPECT_EQ(fresh.SkinStyle(), asNone);

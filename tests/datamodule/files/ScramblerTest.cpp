@@ -136,33 +136,33 @@ TEST(Scrambler, RoundTripsOverRandomIniTexts)
     }
 }
 
-TEST(Scrambler, FileFormsWriteAndRefuse)
+// The file as the program saves it: the scrambled form, read back whole
+// from a file and as a built-in set; its plain copy (with the header line
+// vyxfile writes) saves to the same file. A key that is none, or a folder that
+// does not exist, saves nothing and leaves the file as it was.
+TEST(Scrambler, SavedFileFormAndRefusals)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString plain = dir.filePath("plain.ini");
     const QString scrambled = dir.filePath("conf.zc4");
-    const QString copy = dir.filePath("copy.ini");
-    ASSERT_TRUE(testutil::writeFile(plain, "[A]\r\nPrt0000=1\r\n"));
+    const QByteArray plain("[A]\r\nPrt0000=1\r\n");
 
-    ASSERT_TRUE(ScrambleFile(plain, scrambled, "Key"));
-    ASSERT_TRUE(DescrambleFile(scrambled, copy, "Key"));
-    EXPECT_EQ(testutil::readFile(copy), QByteArray("DECRYPTED_MLTP_FILE\r\n[A]\r\nPrt0000=1\r\n"));
-    // The plain copy scrambles to the same file again.
-    ASSERT_TRUE(ScrambleFile(copy, dir.filePath("again.zc4"), "Key"));
-    EXPECT_EQ(testutil::readFile(dir.filePath("again.zc4")), testutil::readFile(scrambled));
-
+    ASSERT_TRUE(SaveScrambled(scrambled, plain, "Key"));
     const QByteArray data = testutil::readFile(scrambled);
-    ASSERT_TRUE(DescrambleResource(&data, dir.filePath("res.ini"), "Key"));
-    EXPECT_EQ(testutil::readFile(dir.filePath("res.ini")), QByteArray("[A]\r\nPrt0000=1\r\n"));
+    EXPECT_EQ(data, ScrambleBytes(plain, "Key"));
+    EXPECT_EQ(DescrambleBytes(data, "Key", TScrambledSource::File), plain);
+    EXPECT_EQ(DescrambleBytes(data, "Key", TScrambledSource::Resource), plain);
+    ASSERT_TRUE(SaveScrambled(dir.filePath("again.zc4"), QByteArray(kDecryptedHeaderWord) + "\r\n" + plain, "Key"));
+    EXPECT_EQ(testutil::readFile(dir.filePath("again.zc4")), data);
 
-    EXPECT_FALSE(ScrambleFile(dir.filePath("missing"), scrambled, "Key"));
-    EXPECT_FALSE(DescrambleFile(dir.filePath("missing"), copy, "Key"));
-    EXPECT_FALSE(DescrambleResource(nullptr, copy, "Key"));
-    EXPECT_FALSE(DescrambleResource(&data, QString(), "Key"));
-    EXPECT_FALSE(ScrambleFile(plain, dir.filePath("no/such/folder/x"), "Key"));
-    EXPECT_FALSE(ScrambleFile(plain, scrambled, ""));
-    // The failed writes left the target as it was.
+    QString why;
+    EXPECT_FALSE(SaveScrambled(scrambled, "[B]\r\n", "", &why));
+    EXPECT_EQ(why, "the key is no scrambling key");
+    EXPECT_FALSE(SaveScrambled(scrambled, "[B]\r\n", QByteArray(50, 'k')));
+    why.clear();
+    EXPECT_FALSE(SaveScrambled(dir.filePath("no/such/folder/x"), plain, "Key", &why));
+    EXPECT_FALSE(why.isEmpty());
+    // The failed saves left the file as it was.
     EXPECT_EQ(testutil::readFile(scrambled), data);
 }
 

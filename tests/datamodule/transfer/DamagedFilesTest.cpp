@@ -43,7 +43,10 @@ TEST(DamagedFiles, AreRefusedBeforeTheImageChanges)
         if (d.refused) {
             EXPECT_FALSE(loaded);
             ASSERT_EQ(r.prompts.shown().size(), 1u);
-            EXPECT_EQ(r.prompts.shown()[0].text, rig::text(301));
+            EXPECT_EQ(r.prompts.shown()[0].text,
+                      rig::text(301) + u'\n' +
+                          QString::fromUtf8(qz::files::CheckConfigurationFile(d.bytes, r.dm().FileKey()).reason) +
+                          u'\n' + rig::text(47));
             EXPECT_EQ(r.image(), before) << "a refused file changed the image";
         } else {
             EXPECT_TRUE(loaded);

@@ -165,8 +165,8 @@ TEST(SaveFileAtomically, AFailureAtAnyStepKeepsThePreviousFile)
     EXPECT_EQ(contents(target), data);
 }
 
-// The data module's saves give text 304 whatever step failed, and the
-// system's reason on a line of its own.
+// The data module's saves give text 304 whatever step failed, the system's
+// reason on a line of its own and the retry question.
 TEST(SaveFileAtomically, TheTransfersReport304)
 {
     for (const std::uint32_t flags : {T::TRANSFER_SAVE, T::TRANSFER_SCRIPT}) {
@@ -180,7 +180,7 @@ TEST(SaveFileAtomically, TheTransfersReport304)
             const Outcome o = savePass(r, flags, target);
             EXPECT_TRUE(o.failed);
             EXPECT_TRUE(o.message.startsWith(rig::text(304) + u'\n')) << o.message.toStdString();
-            EXPECT_TRUE(o.message.endsWith(systemText(error))) << o.message.toStdString();
+            EXPECT_TRUE(o.message.endsWith(systemText(error) + u'\n' + rig::text(47))) << o.message.toStdString();
             EXPECT_EQ(contents(target), QByteArray("old"));
         }
     }
@@ -188,7 +188,8 @@ TEST(SaveFileAtomically, TheTransfersReport304)
 
 // Where a save of the configuration or of the hex script cannot go: the
 // previous file (or the folder in the way) stays as it was, the message is
-// text 304 with the system's reason on a line of its own, and the log names
+// text 304 with the system's reason and the retry question on lines of their
+// own, and the log names
 // the file and the reason.
 TEST(FailedSaves, KeepThePreviousFileAndSayWhy)
 {
@@ -250,9 +251,10 @@ TEST(FailedSaves, KeepThePreviousFileAndSayWhy)
             const Outcome o = savePass(r, w.flags, chosen);
             EXPECT_TRUE(o.failed);
             const QStringList lines = o.message.split(u'\n');
-            ASSERT_EQ(lines.size(), 2) << o.message.toStdString();
+            ASSERT_EQ(lines.size(), 3) << o.message.toStdString();
             EXPECT_EQ(lines[0], rig::text(304));
             EXPECT_TRUE(lines[1].contains(systemText(p.error))) << o.message.toStdString();
+            EXPECT_EQ(lines[2], rig::text(47));
             EXPECT_EQ(contents(old), before) << "the previous file was damaged";
             EXPECT_TRUE(QFileInfo(chosen).isSymLink() == (p.place == Place::LinkToAFullDisk));
             ASSERT_EQ(log.lines.size(), 1);

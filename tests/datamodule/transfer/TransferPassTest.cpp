@@ -217,10 +217,10 @@ TEST(TransferFailure, YesReconnectsAndRerunsNoGivesUpCleanly)
     EXPECT_FALSE(n.sim().LinkOpen());
 }
 
-// A file that cannot be read or saved asks too: its text, the system's
-// reason on a line of its own, and the file and the reason in the log. What
-// the check found wrong with a damaged file goes to the log only; a missing
-// built-in set has no file and no reason.
+// A file that cannot be read or saved asks too: its text, the reason on a
+// line of its own (the system's, or what the check found wrong with a
+// damaged file), the retry question last, and the file and the reason in the
+// log; a missing built-in set has no file and no reason.
 TEST(TransferFailure, ContainerErrorsAskTooAndSayWhy)
 {
     TransferRig r;
@@ -247,21 +247,23 @@ TEST(TransferFailure, ContainerErrorsAskTooAndSayWhy)
         QString message;
         QString log; // empty: nothing logged
     } cases[] = {
-        {"a missing file", T::TRANSFER_LOAD, missing, 0, "T301\ncannot open " + missing + ": No such file or directory",
+        {"a missing file", T::TRANSFER_LOAD, missing, 0,
+         "T301\ncannot open " + missing + ": No such file or directory\nT47",
          "configuration file \"" + missing + "\" not read: cannot open " + missing + ": No such file or directory"},
-        {"a folder", T::TRANSFER_LOAD, folder, 0, "T301\ncannot read " + folder + ": Is a directory",
+        {"a folder", T::TRANSFER_LOAD, folder, 0, "T301\ncannot read " + folder + ": Is a directory\nT47",
          "configuration file \"" + folder + "\" not read: cannot read " + folder + ": Is a directory"},
         {"a file too large", T::TRANSFER_LOAD, large, 0,
-         QStringLiteral("T301\n%1 is larger than the %2 bytes a file of this kind can be")
+         QStringLiteral("T301\n%1 is larger than the %2 bytes a file of this kind can be\nT47")
              .arg(large)
              .arg(qz::files::kMaxInputFileSize),
          QStringLiteral("configuration file \"%1\" not read: %1 is larger than the %2 bytes a file of this kind can be")
              .arg(large)
              .arg(qz::files::kMaxInputFileSize)},
-        {"a damaged file", T::TRANSFER_LOAD, damaged, 0, "T301",
+        {"a damaged file", T::TRANSFER_LOAD, damaged, 0, "T301\ncut in the middle of a line\nT47",
          "configuration file \"" + damaged + "\" refused: cut in the middle of a line"},
-        {"a missing built-in set", T::TRANSFER_LOAD, {}, 9999, "T302", {}},
-        {"a save over a folder", T::TRANSFER_SAVE, folder, 0, "T304\ncannot replace " + folder + ": Is a directory",
+        {"a missing built-in set", T::TRANSFER_LOAD, {}, 9999, "T302 T47", {}},
+        {"a save over a folder", T::TRANSFER_SAVE, folder, 0,
+         "T304\ncannot replace " + folder + ": Is a directory\nT47",
          "file \"" + folder + "\" not saved: cannot replace " + folder + ": Is a directory"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include "live/acquisition/AcquisitionFormat.h"
 #include "ExampleSample.h"
+#include "plat/Services.h"
+#include "plat/testing/Fakes.h"
 
 #include <QLocale>
 #include <clocale>
@@ -107,6 +109,17 @@ TEST(AcquisitionFormat, StampIsLongDateSpaceLongTimeInEightBits)
     EXPECT_TRUE(ru.contains('?'));
     for (char c : ru)
         EXPECT_LT(static_cast<unsigned char>(c), 0x80u);
+}
+
+// A recording's header takes the time from the platform's clock.
+TEST(AcquisitionFormat, CurrentStampIsTheClocksTime)
+{
+    plat::testing::FakeClock clock;
+    clock.setToday(QDate(2025, 11, 3));
+    clock.setNow(3'723'000); // 1 h 2 min 3 s
+    plat::ScopedServices services({.clock = &clock});
+    EXPECT_EQ(CurrentAcquisitionStamp(),
+              AcquisitionStamp(QDateTime(QDate(2025, 11, 3), QTime(10, 2, 3)), QLocale::system()));
 }
 
 TEST(AcquisitionFormat, StampIsInTheTranslatorsCodePage)

@@ -1,4 +1,6 @@
 #include "shell/main/MainRules.h"
+#include "plat/Services.h"
+#include "plat/testing/Fakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,9 +150,13 @@ TEST(MainRules, FirstConnectReportForTheHeadlessRun)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("report"));
+    // The platform's environment, not the process's, names the file.
+    plat::testing::FakeEnvironment environment;
+    plat::testing::FakeLog log;
+    plat::ScopedServices services({.log = &log, .environment = &environment});
     mainrules::ReportFirstConnect(true, 30); // no variable: nothing written
     EXPECT_FALSE(QFile::exists(path));
-    qputenv("QZ_STARTUP_REPORT", path.toLocal8Bit());
+    environment.values.insert("QZ_STARTUP_REPORT", path);
     mainrules::ReportFirstConnect(true, 55);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -159,5 +165,14 @@ TEST(MainRules, FirstConnectReportForTheHeadlessRun)
     mainrules::ReportFirstConnect(false, 30);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("offline\n"));
-    qunsetenv("QZ_STARTUP_REPORT");
+    f.close();
+    EXPECT_TRUE(log.lines.isEmpty());
+    // A report that cannot be saved goes to the log.
+    const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/report"));
+    environment.values.insert("QZ_STARTUP_REPORT", nowhere);
+    mainrules::ReportFirstConnect(true, 30);
+    EXPECT_FALSE(QFile::exists(nowhere));
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("start-up report \"%1\" not saved: ").arg(nowhere)))
+        << log.lines[0].toStdString();
 }

@@ -85,8 +85,8 @@ TEST(HarnessMenu, AnEntryByItsTextOrItsPlace)
                               QStringLiteral("Save && quit"), QStringLiteral("Twice"), QStringLiteral("Twice")};
     struct Case {
         const char* token;
-        int index; // -1: refused
-        const char* error = "";
+        int index;              // -1: refused
+        const char* error = ""; // within a refusal's error
     } cases[] = {
         {"menu:Electrical%20CNG", 0},
         {"menu:Electrical%20LPG", 1},
@@ -103,9 +103,13 @@ TEST(HarnessMenu, AnEntryByItsTextOrItsPlace)
         ASSERT_TRUE(parsed.action) << c.token;
         const harness::MenuChoice choice = harness::ChooseMenuEntry(entries, *parsed.action);
         EXPECT_EQ(choice.index, c.index) << c.token;
-        EXPECT_TRUE(choice.error.contains(QString::fromUtf8(c.error))) << c.token << ": " << qPrintable(choice.error);
-        // A refusal names the entries there are.
-        if (c.index < 0) {
+        if (c.index >= 0) {
+            // A choice that succeeds reports no error.
+            EXPECT_TRUE(choice.error.isEmpty()) << c.token << ": " << qPrintable(choice.error);
+        } else {
+            EXPECT_TRUE(choice.error.contains(QString::fromUtf8(c.error)))
+                << c.token << ": " << qPrintable(choice.error);
+            // A refusal names the entries there are.
             EXPECT_TRUE(choice.error.contains(QStringLiteral("Electrical LPG"))) << c.token;
         }
     }

@@ -203,6 +203,27 @@ damaged_protocol_library)
   expect_line "$ERR" "libProtoVyx.so refused: the probe was ended by signal 11"
   expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}[^${TAB}]*dll not found[^${TAB}]*${TAB}Ok$"
   expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}[^${TAB}]*not possible to start the program[^${TAB}]*${TAB}Ok$"
+
+  # An out-of-date library (the stand-in told to report version 0.9) and
+  # none at all: the same two boxes, and one log line each with the file's
+  # whole path and the reason.
+  cp "$APP/libProtoVyx.so" "$folder/libProtoVyx.so"
+  for library in old missing; do
+    if [ "$library" = old ]; then
+      PROTOVYX_SIM_DLLVERSION=0.9.0.0 run_harness --program-folder "$folder" --run-ms 500
+      why="version 0[.]9[.]0[.]0, major 1 or newer needed"
+    else
+      rm "$folder/libProtoVyx.so"
+      run_harness --program-folder "$folder" --run-ms 500
+      why="not in the program folder or LD_LIBRARY_PATH; the system's search path: .*No such file"
+    fi
+    expect_rc 0
+    [ "$(count_lines "$ERR" "refused")" = 1 ] || fail "$library library: not one refusal logged"
+    expect_line "$ERR" "^run-time library $folder/libProtoVyx.so refused: $why"
+    [ "$(count_lines "$ERR" "^box$TAB")" = 2 ] || fail "$library library: not two boxes"
+    expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}[^${TAB}]*dll not found[^${TAB}]*${TAB}Ok$"
+    expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}[^${TAB}]*not possible to start the program[^${TAB}]*${TAB}Ok$"
+  done
   ;;
 
 config_file_dialog)
@@ -276,7 +297,7 @@ config_save_on_a_full_disk)
   run_harness --program-folder "$folder" --profile "type=30" --run-ms 8000 \
     --keys "click:ImageSalva" --answers Yes,No --save "$disk/Golf.zc4"
   expect_rc 0
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\n[^${TAB}]*No space left on device${TAB}No$"
+  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\n[^${TAB}]*No space left on device\\\\nRiprovare\\?${TAB}No$"
   expect_line "$ERR" "^file \".*/FULL/Golf.zc4\" not saved: .*No space left on device$"
   cmp -s "$disk/Golf.zc4" "$WORK/before.zc4" || fail "the earlier file was changed"
   ;;

@@ -1,11 +1,13 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <cstdint>
 
 namespace plat {
 
-// Tick count, Sleep and today's date. The program waits for the ECU in loops
-// of sleeps and tick counts; tests replace the clock with virtual time.
+// Tick count, Sleep, today's date and the local time. The program waits for
+// the ECU in loops of sleeps and tick counts; tests replace the clock with
+// virtual time.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -13,6 +15,8 @@ public:
     virtual std::uint32_t tickCount() = 0;
     virtual void sleep(std::uint32_t ms) = 0;
     virtual QDate today() = 0;
+    // The local date and time (a recording's header).
+    virtual QDateTime now() = 0;
 };
 
 // QElapsedTimer and QThread::msleep.
@@ -22,6 +26,7 @@ public:
     std::uint32_t tickCount() override;
     void sleep(std::uint32_t ms) override;
     QDate today() override;
+    QDateTime now() override;
 
 private:
     qint64 start_;

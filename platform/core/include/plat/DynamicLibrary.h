@@ -10,6 +10,9 @@ public:
     virtual ~DynamicLibrary() = default;
     // The address of an export by its exact name; null when absent.
     virtual void* resolve(const char* exportName) = 0;
+    // The file the library was mapped from, by its whole path where the
+    // system tells it (a refusal after the load names it in the log).
+    virtual QString fileName() const = 0;
 };
 
 class LibraryLoader {
@@ -43,16 +46,16 @@ QString LibraryFileName(const QString& logicalName);
 // the reason for a refusal.
 bool IsLoadableLibraryFile(const QString& fileName, QString* why = nullptr);
 
-// Writes to the log that the library file (or logical name) was refused, and
-// why.
+// Writes to the log that the library file was refused, and why.
 void LogRefusedLibrary(const QString& file, const QString& why);
 
 // QLibrary: the program folder first, then the folders of LD_LIBRARY_PATH,
 // then the system's search path; the first file found is the one loaded or
 // refused. A file found in a folder must pass IsLoadableLibraryFile, and with
 // a probe kind every file must pass the probe service (plat::CurrentServices()); one
-// that fails counts as a library that did not load, and the file and the
-// reason go to the log.
+// that fails counts as a library that did not load, and the file's whole path
+// and the reason go to the log (a file found nowhere is named in the program
+// folder).
 class QtLibraryLoader final : public LibraryLoader {
 public:
     using LibraryLoader::load;

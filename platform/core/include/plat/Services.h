@@ -1,6 +1,7 @@
 #pragma once
 #include "plat/Clock.h"
 #include "plat/DynamicLibrary.h"
+#include "plat/Environment.h"
 #include "plat/LibraryProbe.h"
 #include "plat/Log.h"
 #include "plat/Messages.h"
@@ -19,11 +20,13 @@ struct Services {
     WindowList* windows = nullptr;
     LibraryProbe* libraryProbe = nullptr;
     Log* log = nullptr;
+    Environment* environment = nullptr;
 };
 
 // Current services; every pointer is set (defaults for a process without
 // windows: system clock, console prompts, QLibrary, QSettings, no windows,
-// the program itself as the library probe, stderr as the log).
+// the program itself as the library probe, stderr as the log, the process's
+// environment).
 Services& CurrentServices();
 
 inline Clock& CurrentClock() { return *CurrentServices().clock; }

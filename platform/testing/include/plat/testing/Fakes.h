@@ -19,6 +19,8 @@ public:
     std::uint32_t tickCount() override { return now_; }
     void sleep(std::uint32_t ms) override;
     QDate today() override { return today_; }
+    // Today at 09:00 and the virtual milliseconds on top.
+    QDateTime now() override { return QDateTime(today_, QTime(9, 0)).addMSecs(now_); }
 
     void advance(std::uint32_t ms) { now_ += ms; }
     void setNow(std::uint32_t ms) { now_ = ms; }
@@ -35,6 +37,13 @@ private:
     QDate today_ = QDate(2026, 1, 15);
     std::vector<std::uint32_t> sleeps_;
     std::function<void(std::uint32_t)> hook_;
+};
+
+// The variables a test sets; any other is unset.
+class FakeEnvironment final : public Environment {
+public:
+    QString variable(const char* name) override { return values.value(QByteArray(name)); }
+    QHash<QByteArray, QString> values;
 };
 
 // Scripted answers and a record of every box shown. A box without a scripted
