@@ -167,9 +167,9 @@ void TFormConfig::LoadTexts()
     for (const auto& c : cfgwin::Captions()) {
         if (qstrcmp(c.owner, c.name) != 0)
             continue;
-        for (int p = 0; p < cfgwin::kPageCount; ++p)
-            if (qstrcmp(cfgwin::PageName(p), c.name) == 0)
-                PageControl->setTabText(p, wkit::Text(c.number));
+        for (const cfgwin::PageRow& row : pageTable_->rows)
+            if (qstrcmp(row.name, c.name) == 0)
+                PageControl->setTabText(row.page, wkit::Text(c.number));
     }
     PageControl->setTabText(cfgwin::PageSequenza, wkit::Text(kTextIniettori) + QLatin1Char('+'));
     PageControl->setTabText(cfgwin::PageDiagnosi, QLatin1Char(' ') + wkit::Text(kTextDiagnosi) + QLatin1Char(' '));
@@ -191,8 +191,8 @@ void TFormConfig::LoadTexts()
         }
     }
     // The bound controls' captions and units.
-    for (int p = 0; p < cfgwin::kPageCount; ++p) {
-        for (const Binding& row : PageBindings(p)) {
+    for (const cfgwin::PageRow& page : pageTable_->rows) {
+        for (const Binding& row : pageTable_->Bindings(page.page)) {
             QWidget* control = Control(QString::fromLatin1(row.name));
             const int caption = row.CaptionText();
             const int unit = row.UnitText();
