@@ -45,7 +45,10 @@ const std::vector<PageRow>& Pages()
     return rows;
 }
 
-const char* PageName(int page) { return page >= 0 && page < kPageCount ? Pages()[static_cast<std::size_t>(page)].name : ""; }
+const char* PageName(int page)
+{
+    return page >= 0 && page < kPageCount ? Pages()[static_cast<std::size_t>(page)].name : "";
+}
 
 std::array<bool, kPageCount> PageVisibility(const EcuState& s)
 {
@@ -88,7 +91,10 @@ std::vector<ControlRule> ControlVisibility(const EcuState& s)
     };
 }
 
-TabGroup PageGroup(int page) { return page >= 0 && page < kPageCount ? Pages()[static_cast<std::size_t>(page)].group : TabGroup::None; }
+TabGroup PageGroup(int page)
+{
+    return page >= 0 && page < kPageCount ? Pages()[static_cast<std::size_t>(page)].group : TabGroup::None;
+}
 
 std::uint32_t GroupColour(TabGroup group, bool active)
 {

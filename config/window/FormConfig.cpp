@@ -197,9 +197,9 @@ void TFormConfig::buildLayout()
     pages_.assign(sheets_.size(), nullptr);
     // The standard sheets by their members.
     QWidget** const named[] = {&TabConfigurazione, &TabCommutazione, &TabSensori,   &TabMappa,     &TabCorrezioni,
-                         &TabAdatta,         &TabEmissioni,    &TabVariatore, &TabPressione, &TabTemp,
-                         &TabFiltroBenzina,  &TabSequenza,     &TabIniezione, &TabTaratura,  &TabTest,
-                         &TabDiagnosi,       &TabEsci,         &TabConnect};
+                               &TabAdatta,         &TabEmissioni,    &TabVariatore, &TabPressione, &TabTemp,
+                               &TabFiltroBenzina,  &TabSequenza,     &TabIniezione, &TabTaratura,  &TabTest,
+                               &TabDiagnosi,       &TabEsci,         &TabConnect};
     static_assert(std::size(named) == cfgwin::kPageCount);
     for (std::size_t p = 0; p < std::size(named) && p < sheets_.size(); ++p)
         *named[p] = sheets_[p];
@@ -555,7 +555,8 @@ bool TFormConfig::eventFilter(QObject* watched, QEvent* event)
     // a page that fits with its sheet follow.
     if (event->type() == QEvent::Resize) {
         const auto sheet = std::find(sheets_.begin(), sheets_.end(), watched);
-        TConfigPage* page = sheet == sheets_.end() ? nullptr : pages_[static_cast<std::size_t>(sheet - sheets_.begin())];
+        TConfigPage* page =
+            sheet == sheets_.end() ? nullptr : pages_[static_cast<std::size_t>(sheet - sheets_.begin())];
         if (page && page->FitsWithSheet()) {
             page->Fit();
             returnToScreen();

@@ -30,20 +30,20 @@ constexpr Entry kEntries[] = {
     // Configurazione: the configured injector (hidden holders).
     {kInjectorPairCode, 1, 0, 0},
     // Commutazione.
-    {kSwitchRpmCode, -1, 116, kRpm}, // "Soglia giri per commutazione"
-    {kSwitchReducerTempCode, -1, 120, kDegrees}, // "Temperatura riduttore per commutazione"
-    {kSwitchGasTempCode, -1, 740, kDegrees}, // "Temperatura gas per commutazione"
+    {kSwitchRpmCode, -1, 116, kRpm},              // "Soglia giri per commutazione"
+    {kSwitchReducerTempCode, -1, 120, kDegrees},  // "Temperatura riduttore per commutazione"
+    {kSwitchGasTempCode, -1, 740, kDegrees},      // "Temperatura gas per commutazione"
     {kWarmEngineDelayLowCode, -1, 117, kSeconds}, // "Ritardo commutazione a motore caldo"
     // Sensori.
-    {kLambdaTypeCode, -1, 380, 0}, // "Tipo sonda Lambda anteriore"
-    {kLambdaReferenceCode, -1, 741, kVolts}, // "Riferimento sonda lambda"
-    {kSecondBankCode, -1, 348, 0}, // "Correttore seconda bancata"
+    {kLambdaTypeCode, -1, 380, 0},              // "Tipo sonda Lambda anteriore"
+    {kLambdaReferenceCode, -1, 741, kVolts},    // "Riferimento sonda lambda"
+    {kSecondBankCode, -1, 348, 0},              // "Correttore seconda bancata"
     {kPetrolReturnTimeCode, -1, 136, kSeconds}, // "Tempo di bassa pressione per ricommutazione"
     // Mappa.
     {kLeaningCode, -1, 328, 0}, // "Smagrimento su Mazda™"
     // Correzioni.
-    {kPetrolStabilisationCode, -1, 498, 0}, // "Numero iniettate di stabilizzazione"
-    {kCutoffReturnLeaningCode, -1, 580, 0}, // "Correzione  gas"
+    {kPetrolStabilisationCode, -1, 498, 0},    // "Numero iniettate di stabilizzazione"
+    {kCutoffReturnLeaningCode, -1, 580, 0},    // "Correzione  gas"
     {kCutoffReturnInjectionsCode, -1, 581, 0}, // "Numero iniettate"
     // Adattività OBD.
     {kObdProtocolCode, -1, 674, 0}, // "Tipo connessione OBD"
@@ -51,30 +51,30 @@ constexpr Entry kEntries[] = {
     {kOverlapTimeCode, -1, 0, kSeconds},
     {kPrimingTimeCode, -1, 0, 0},
     {kEmulationHighCode, -1, 129, kVolts}, // "Livello alto di emulazione"
-    {kEmulationLowCode, -1, 130, kVolts}, // "Livello basso di emulazione"
+    {kEmulationLowCode, -1, 130, kVolts},  // "Livello basso di emulazione"
     {kRearEmulationCode, 0, 0, 0},
     {kRearEmulationCode, 1, 0, 0},
     {kEmulationDelayLowCode, -1, 221, 0}, // "Ritardo per attivazione emulazione"
     // Taratura.
-    {kCalibrationRpmCode, -1, 162, kRpm}, // "Giri per autotaratura"
+    {kCalibrationRpmCode, -1, 162, kRpm},      // "Giri per autotaratura"
     {kCalibrationTempCode, -1, 158, kDegrees}, // "Temperatura riduttore per autotaratura"
     // Iniezione.
-    {kMaxCurrentTimesCode, 0, 145, kMs}, // "Tempo massima corrente"
-    {kMaxCurrentTimesCode, 1, 147, kMs}, // "Tempo di ricircolo"
-    {kHoldingFrequencyCode, -1, 148, 0}, // "Impedenza iniettori"
-    {kHoldingCurrentCode, -1, 150, 0}, // "Corrente di mantenimento"
+    {kMaxCurrentTimesCode, 0, 145, kMs},    // "Tempo massima corrente"
+    {kMaxCurrentTimesCode, 1, 147, kMs},    // "Tempo di ricircolo"
+    {kHoldingFrequencyCode, -1, 148, 0},    // "Impedenza iniettori"
+    {kHoldingCurrentCode, -1, 150, 0},      // "Corrente di mantenimento"
     {kInjectorParameterCode, -1, 704, kMs}, // "Parametro iniettore"
     {kExtraInjPetrolMaxCode, -1, 307, kMs}, // "Tempo massimo extrainiettate benzina"
-    {kExtraInjTimesCode, 0, 353, kMs}, // "extrainj."
-    {kExtraInjTimesCode, 1, 354, kMs}, // "extrainj."
+    {kExtraInjTimesCode, 0, 353, kMs},      // "extrainj."
+    {kExtraInjTimesCode, 1, 354, kMs},      // "extrainj."
     // Iniezione+ (never shown).
-    {kSafetyTimeCode, -1, 151, 0}, // "Safety time"
+    {kSafetyTimeCode, -1, 151, 0},      // "Safety time"
     {kSwitchPetrolMaxCode, -1, 161, 0}, // "Tinj benzina massimo per cambio gas"
     {kCutoffMaxCurrentCode, -1, 0, 0},
-    {kHoldingPercentCode, -1, 149, 0}, // "Val. perc. corrente di mantenimento"
-    {kSafeDelayCode, -1, 155, 0}, // "Ritardo minimo di sicurezza"
+    {kHoldingPercentCode, -1, 149, 0},      // "Val. perc. corrente di mantenimento"
+    {kSafeDelayCode, -1, 155, 0},           // "Ritardo minimo di sicurezza"
     {kContinuousInjectionCode, -1, 317, 0}, // "Tempo di inj. continua per retropassaggio"
-    {kCalibrationShiftCode, -1, 160, 0}, // "Spostamento dal t. inj. benzina nom."
+    {kCalibrationShiftCode, -1, 160, 0},    // "Spostamento dal t. inj. benzina nom."
     {kCalibrationParamsCode, 0, 0, 0},
     {kCalibrationParamsCode, 1, 0, 0},
     {kCalibrationParamsCode, 2, 0, 0},

@@ -60,11 +60,11 @@ const TFormConfig::BindingTable& TPageAdatta::Rows()
     using Owner = TPageAdatta;
     static const F::BindingTable rows = {
         {QZ_BOUND(CheckAdattativita), .caption = 564, .flags = kEnterClicks}, // "Attiva adattatività"
-        {QZ_BOUND(RadioAdattaDiritti), .caption = 569}, // "Diritti"
-        {QZ_BOUND(RadioAdattaInvertiti), .caption = 570}, // "Invertiti"
-        {QZ_BOUND(RadioAdatta25), .caption = 566}, // "max ±25% - ±50%"
-        {QZ_BOUND(RadioAdatta50), .caption = 567}, // "max ±50%"
-        {QZ_BOUND(RadioAdatta100), .caption = 568}, // "max ±100%"
+        {QZ_BOUND(RadioAdattaDiritti), .caption = 569},                       // "Diritti"
+        {QZ_BOUND(RadioAdattaInvertiti), .caption = 570},                     // "Invertiti"
+        {QZ_BOUND(RadioAdatta25), .caption = 566},                            // "max ±25% - ±50%"
+        {QZ_BOUND(RadioAdatta50), .caption = 567},                            // "max ±50%"
+        {QZ_BOUND(RadioAdatta100), .caption = 568},                           // "max ±100%"
         {QZ_BOUND(ComboTipoObd), .code = dm::kObdProtocolCode, .captionName = "LabelTipoObd", .flags = kLoadByCode},
     };
     return rows;

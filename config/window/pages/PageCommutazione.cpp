@@ -64,9 +64,9 @@ const TFormConfig::BindingTable& TPageCommutazione::Rows()
         // "Anticipa la sequenza di iniezione"
         {QZ_BOUND(CheckModificaSequenza2), .caption = 387, .captionName = "LabelModificaSequenza2",
          .flags = kEnterClicks},
-        {QZ_BOUND(RadioGas), .caption = 375, .captionName = "LabelGasMinimo"}, // "A GAS"
+        {QZ_BOUND(RadioGas), .caption = 375, .captionName = "LabelGasMinimo"},                // "A GAS"
         {QZ_BOUND(RadioRientro), .caption = 376, .captionName = "LabelRientroBenzinaMinimo"}, // "Rientro a benzina"
-        {QZ_BOUND(RadioBenzina), .caption = 377, .captionName = "LabelBenzinaMinimo"}, // "A benzina"
+        {QZ_BOUND(RadioBenzina), .caption = 377, .captionName = "LabelBenzinaMinimo"},        // "A benzina"
         // "Giri per identificazione del minimo", "rpm"
         {QZ_BOUND(EditGiriMinimoPerBenzina), .caption = 370, .captionName = "LabelGiriMinimoPerBenzina", .unit = 89,
          .unitName = "LabGiriMinimoPerBenzina", .limits = {0, 2000, 1}, .flags = kRangeHint},

@@ -101,7 +101,7 @@ void TPagePressione::ApplyPressurePageVisibility()
 void TPagePressione::LoadListTexts()
 {
     cfgwin::SetList(ComboMisuratorePressione, cfgwin::TextList({253, 254})); // "assoluto", "differenziale"
-    cfgwin::SetList(ComboPressioneMisurata, cfgwin::TextList({256, 257})); // "assoluta", "differenziale"
+    cfgwin::SetList(ComboPressioneMisurata, cfgwin::TextList({256, 257}));   // "assoluta", "differenziale"
 }
 
 void TPagePressione::LoadMapSelector()

@@ -123,8 +123,7 @@ TEST_F(PageTableTest, APlantedPageTakesItsTabBindingsAndPlaceInTheOrder)
     EXPECT_EQ(w.PanelBarra->parentWidget(), w.Page(TPageProva::kIndex));
     // Shown, it loaded its editor by its code.
     EXPECT_TRUE(w.Loaded(page.EditProva));
-    EXPECT_DOUBLE_EQ(page.EditProva->GetAsFloat(),
-                     static_cast<double>(r.dm().GetValueByCode(dm::kSafetyTimeCode)));
+    EXPECT_DOUBLE_EQ(page.EditProva->GetAsFloat(), static_cast<double>(r.dm().GetValueByCode(dm::kSafetyTimeCode)));
     EXPECT_TRUE(w.FormKeyDown(Qt::Key_PageDown, {}));
     EXPECT_EQ(w.ActivePage(), cfgwin::PageConfigurazione);
     EXPECT_TRUE(w.FormKeyDown(Qt::Key_PageUp, {}));
