@@ -1,8 +1,8 @@
 #pragma once
-// The rules of the configuration window's frame that need no window: which
-// pages and controls show for an ECU, the tab colour groups, the sizing
-// arithmetic of tabs and grids, the keyboard's page stepping and the texts
-// built from numbers.
+// The rules of the configuration window's frame that need no window: the
+// table of its pages, which pages and controls show for an ECU, the tab
+// colour groups, the sizing arithmetic of tabs and grids, the keyboard's page
+// stepping and the texts built from numbers.
 #include <array>
 #include <cstdint>
 #include <functional>
