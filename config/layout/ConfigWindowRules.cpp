@@ -16,25 +16,47 @@ constexpr int kMaxPadding = 400;
 
 } // namespace
 
+const std::vector<PageRow>& Pages()
+{
+    const auto always = [](const EcuState&) { return true; };
+    const auto never = [](const EcuState&) { return false; };
+    using G = TabGroup;
+    // The pages 5 to 14 wait for the rules before their tabs show.
+    static const std::vector<PageRow> rows = {
+        {PageConfigurazione, "TabConfigurazione", "Configurazione", G::A, always},
+        {PageCommutazione, "TabCommutazione", "Commutazione", G::A, always},
+        {PageSensori, "TabSensori", "Sensori", G::A, always},
+        {PageMappa, "TabMappa", "Mappa", G::A, always},
+        {PageCorrezioni, "TabCorrezioni", "Correzioni", G::A, always},
+        {PageAdatta, "TabAdatta", "Adattività OBD", G::A, always, false},
+        {PageEmissioni, "TabEmissioni", "Emissioni", G::B,
+         [](const EcuState& s) { return s.type != qz::ECU_TYPE_VANT && s.type != qz::ECU_TYPE_MONOPLUG; }, false},
+        {PageVariatore, "TabVariatore", "Variatore", G::B,
+         [](const EcuState& s) { return s.has8127 || s.hasVariatorMap; }, false},
+        {PagePressione, "TabPressione", "Pressione", G::C, always, false},
+        {PageTemp, "TabTemp", "Temperatura", G::C, always, false},
+        {PageFiltroBenzina, "TabFiltroBenzina", "Filtro", G::None, never, false},
+        {PageSequenza, "TabSequenza", "Iniezione+", G::None, never, false},
+        {PageIniezione, "TabIniezione", "Iniettori", G::C, always, false},
+        {PageTaratura, "TabTaratura", "Altri parametri", G::C, always, false},
+        {PageTest, "TabTest", "Dati di test", G::None, never, false},
+        {PageDiagnosi, "TabDiagnosi", "Diagnosi", G::A, always},
+        {PageEsci, "TabEsci", "Esci", G::A, always},
+        {PageConnect, "TabConnect", "", G::A, always},
+    };
+    return rows;
+}
+
 const char* PageName(int page)
 {
-    static constexpr const char* names[kPageCount] = {
-        "TabConfigurazione", "TabCommutazione", "TabSensori",  "TabMappa",         "TabCorrezioni",
-        "TabAdatta",         "TabEmissioni",    "TabVariatore", "TabPressione",    "TabTemp",
-        "TabFiltroBenzina",  "TabSequenza",     "TabIniezione", "TabTaratura",     "TabTest",
-        "TabDiagnosi",       "TabEsci",         "TabConnect"};
-    return page >= 0 && page < kPageCount ? names[page] : "";
+    return page >= 0 && page < kPageCount ? Pages()[static_cast<std::size_t>(page)].name : "";
 }
 
 std::array<bool, kPageCount> PageVisibility(const EcuState& s)
 {
     std::array<bool, kPageCount> v{};
-    v.fill(true);
-    v[PageFiltroBenzina] = false;
-    v[PageSequenza] = false;
-    v[PageTest] = false;
-    v[PageEmissioni] = s.type != qz::ECU_TYPE_VANT && s.type != qz::ECU_TYPE_MONOPLUG;
-    v[PageVariatore] = s.has8127 || s.hasVariatorMap;
+    for (const PageRow& row : Pages())
+        v[static_cast<std::size_t>(row.page)] = row.shows(s);
     return v;
 }
 
@@ -73,28 +95,7 @@ std::vector<ControlRule> ControlVisibility(const EcuState& s)
 
 TabGroup PageGroup(int page)
 {
-    switch (page) {
-    case PageConfigurazione:
-    case PageCommutazione:
-    case PageSensori:
-    case PageMappa:
-    case PageCorrezioni:
-    case PageAdatta:
-    case PageDiagnosi:
-    case PageEsci:
-    case PageConnect:
-        return TabGroup::A;
-    case PageEmissioni:
-    case PageVariatore:
-        return TabGroup::B;
-    case PagePressione:
-    case PageTemp:
-    case PageIniezione:
-    case PageTaratura:
-        return TabGroup::C;
-    default:
-        return TabGroup::None;
-    }
+    return page >= 0 && page < kPageCount ? Pages()[static_cast<std::size_t>(page)].group : TabGroup::None;
 }
 
 std::uint32_t GroupColour(TabGroup group, bool active)
@@ -200,7 +201,7 @@ std::u16string PadExitCaption(std::u16string caption, int tabLeft, int clientWid
     return caption;
 }
 
-int FunctionKeyPage(const std::array<bool, kPageCount>& visible, int n)
+int FunctionKeyPage(std::span<const bool> visible, int n)
 {
     int page = FirstVisiblePage(visible);
     if (page < 0)
@@ -210,29 +211,30 @@ int FunctionKeyPage(const std::array<bool, kPageCount>& visible, int n)
     return page;
 }
 
-int StepVisiblePage(const std::array<bool, kPageCount>& visible, int current, bool forward)
+int StepVisiblePage(std::span<const bool> visible, int current, bool forward)
 {
-    for (int step = 1; step <= kPageCount; ++step) {
-        const int p = ((current + (forward ? step : -step)) % kPageCount + kPageCount) % kPageCount;
+    const int count = static_cast<int>(visible.size());
+    for (int step = 1; step <= count; ++step) {
+        const int p = ((current + (forward ? step : -step)) % count + count) % count;
         if (visible[static_cast<std::size_t>(p)])
             return p;
     }
     return -1;
 }
 
-int FirstVisiblePage(const std::array<bool, kPageCount>& visible)
+int FirstVisiblePage(std::span<const bool> visible)
 {
-    for (int p = 0; p < kPageCount; ++p)
-        if (visible[static_cast<std::size_t>(p)])
-            return p;
+    for (std::size_t p = 0; p < visible.size(); ++p)
+        if (visible[p])
+            return static_cast<int>(p);
     return -1;
 }
 
-int LastVisiblePage(const std::array<bool, kPageCount>& visible)
+int LastVisiblePage(std::span<const bool> visible)
 {
-    for (int p = kPageCount - 1; p >= 0; --p)
-        if (visible[static_cast<std::size_t>(p)])
-            return p;
+    for (std::size_t p = visible.size(); p-- > 0;)
+        if (visible[p])
+            return static_cast<int>(p);
     return -1;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The rules of the configuration window's frame that need no window: which
-// pages and controls show for an ECU, the tab colour groups, the sizing
-// arithmetic of tabs and grids, the keyboard's page stepping and the texts
-// built from numbers.
+// The rules of the configuration window's frame that need no window: the
+// table of its pages, which pages and controls show for an ECU, the tab
+// colour groups, the sizing arithmetic of tabs and grids, the keyboard's page
+// stepping and the texts built from numbers.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,6 @@ enum Page : int {
     kPageCount
 };
 
-// The sheet's component name ("TabConfigurazione", ...).
-const char* PageName(int page);
-
 // ---- Visibility --------------------------------------------------------------
 
 // What the visibility rules look at, read from the data module.
@@ -52,8 +50,31 @@ struct EcuState {
     bool ritornoChecked = false;   // CheckRitornoBenzina as it stands
 };
 
-// Which tabs are visible for the ECU. The three sheets that are never shown
-// (Filtro, Iniezione+, Dati di test) are always false.
+// ---- The table of pages ----------------------------------------------------------
+
+enum class TabGroup { None, A, B, C };
+
+// One page of the window: what the window makes its sheet, its tab and the
+// tab's visibility from. The classes that build the pages are the window's
+// (TFormConfig::PageClass, FormConfigPages.cpp), found by the sheet number.
+struct PageRow {
+    int page = 0;                   // its sheet number: its place in the tab order
+    const char* name = "";          // the sheet's component name ("TabSensori")
+    const char* designCaption = ""; // its tab's caption until the texts are loaded (UTF-8)
+    TabGroup group = TabGroup::None;
+    // Whether its tab shows for the ECU (applied to every page at once).
+    std::function<bool(const EcuState&)> shows;
+    // Whether its tab shows before the rules are first applied.
+    bool shownAtStart = true;
+};
+// The window's pages, row p its sheet p (kPageCount rows).
+const std::vector<PageRow>& Pages();
+
+// The sheet's component name ("TabConfigurazione", ...).
+const char* PageName(int page);
+
+// Which tabs are visible for the ECU (the rows' rules). The three sheets that
+// are never shown (Filtro, Iniezione+, Dati di test) are always false.
 std::array<bool, kPageCount> PageVisibility(const EcuState& s);
 
 // One row of the control rules: the controls named and whether they show.
@@ -67,7 +88,6 @@ std::vector<ControlRule> ControlVisibility(const EcuState& s);
 
 // ---- Tabs ----------------------------------------------------------------------
 
-enum class TabGroup { None, A, B, C };
 TabGroup PageGroup(int page);
 // Toolkit colour (blue-green-red) of a group's tab; 0 for TabGroup::None.
 std::uint32_t GroupColour(TabGroup group, bool active);
@@ -123,11 +143,11 @@ std::u16string PadExitCaption(std::u16string caption, int tabLeft, int clientWid
 // The page of function key n (1..12): from the first page, n - 1 steps
 // forward over the visible tabs, wrapping past the last one. -1 when no tab
 // is visible.
-int FunctionKeyPage(const std::array<bool, kPageCount>& visible, int n);
+int FunctionKeyPage(std::span<const bool> visible, int n);
 // The next (forward) or previous visible page after current, wrapping.
-int StepVisiblePage(const std::array<bool, kPageCount>& visible, int current, bool forward);
-int FirstVisiblePage(const std::array<bool, kPageCount>& visible);
-int LastVisiblePage(const std::array<bool, kPageCount>& visible);
+int StepVisiblePage(std::span<const bool> visible, int current, bool forward);
+int FirstVisiblePage(std::span<const bool> visible);
+int LastVisiblePage(std::span<const bool> visible);
 
 // ---- Grid sizing ---------------------------------------------------------------
 

@@ -94,6 +94,20 @@ cfgwin::TabBarLayout TConfigTabBar::Layout(std::vector<int>* pages) const
 
 bool TConfigTabBar::CaptionsSmaller() const { return Layout().smaller; }
 
+TConfigTabBar::Caption TConfigTabBar::CaptionOf(int index, const QRect& rect) const
+{
+    Caption c{font(), false, tabText(index).trimmed()};
+    if (index == cfgwin::PageEsci || index == cfgwin::PageConnect)
+        return c;
+    // Smaller when the bar does not hold the captions at the window's font
+    // (then all of them alike), or when this one reaches its tab's width.
+    if (CaptionsSmaller() || QFontMetrics(c.font).horizontalAdvance(c.text) >= rect.width())
+        c.font = SmallerFont(c.font);
+    // Still too wide: the caption breaks at its blanks onto two lines.
+    c.twoLines = QFontMetrics(c.font).horizontalAdvance(c.text) >= rect.width() && c.text.contains(QLatin1Char(' '));
+    return c;
+}
+
 QSize TConfigTabBar::tabSizeHint(int index) const
 {
     std::vector<int> pages;

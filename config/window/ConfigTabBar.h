@@ -2,6 +2,7 @@
 #include "config/layout/ConfigWindowRules.h"
 
 #include <QFont>
+#include <QString>
 #include <QTabBar>
 #include <vector>
 
@@ -27,6 +28,15 @@ public:
     // Whether the captions are drawn 2 points smaller, all alike.
     bool CaptionsSmaller() const;
     static QFont SmallerFont(QFont font);
+    // How the tab of a page draws its caption in the tab's rectangle: the
+    // font, whether it breaks onto two lines, and the caption without the
+    // blanks at its ends.
+    struct Caption {
+        QFont font;
+        bool twoLines = false;
+        QString text;
+    };
+    Caption CaptionOf(int index, const QRect& rect) const;
 
 protected:
     QSize tabSizeHint(int index) const override;

@@ -7,19 +7,13 @@
 #include "PanelBarra.h"
 #include "config/window/pages/ConfigPage.h"
 #include "config/window/pages/PageAdatta.h"
-#include "config/window/pages/PageCommutazione.h"
 #include "config/window/pages/PageConfigurazione.h"
 #include "config/window/pages/PageCorrezioni.h"
 #include "config/window/pages/PageEmissioni.h"
-#include "config/window/pages/PageIniezione.h"
 #include "config/window/pages/PageMappa.h"
 #include "config/window/pages/PagePressione.h"
 #include "config/window/pages/PageSensori.h"
-#include "config/window/pages/PageSequenza.h"
-#include "config/window/pages/PageTaratura.h"
 #include "config/window/pages/PageTemp.h"
-#include "config/window/pages/PageTest.h"
-#include "config/window/pages/PageVariatore.h"
 #include "windowkit/LivePolling.h"
 #include "windowkit/WindowText.h"
 
@@ -69,11 +63,6 @@ namespace {
 constexpr QSize kDesignSize(1016, 805);
 constexpr int kPanelBarraHeight = 48;
 
-const char* const kDesignCaptions[cfgwin::kPageCount] = {
-    "Configurazione", "Commutazione", "Sensori",    "Mappa",     "Correzioni",      "Adattività OBD",
-    "Emissioni",      "Variatore",    "Pressione",  "Temperatura", "Filtro",        "Iniezione+",
-    "Iniettori",      "Altri parametri", "Dati di test", "Diagnosi", "Esci",        ""};
-
 // The page control, with the window's own tab bar.
 class TConfigPageControl : public QTabWidget {
 public:
@@ -89,39 +78,6 @@ void setGridSize(QWidget* grid, int rows, int columns)
 
 } // namespace
 
-// ---------------------------------------------------------------------------
-// Binding tables
-
-const TFormConfig::BindingTable& TFormConfig::PageBindings(int page)
-{
-    static const BindingTable none;
-    switch (page) {
-    case cfgwin::PageConfigurazione: return TPageConfigurazione::Rows();
-    case cfgwin::PageCommutazione: return TPageCommutazione::Rows();
-    case cfgwin::PageSensori: return TPageSensori::Rows();
-    case cfgwin::PageMappa: return TPageMappa::Rows();
-    case cfgwin::PageCorrezioni: return TPageCorrezioni::Rows();
-    case cfgwin::PageAdatta: return TPageAdatta::Rows();
-    case cfgwin::PageEmissioni: return TPageEmissioni::Rows();
-    case cfgwin::PageVariatore: return TPageVariatore::Rows();
-    case cfgwin::PageTemp: return TPageTemp::Rows();
-    case cfgwin::PagePressione: return TPagePressione::Rows();
-    case cfgwin::PageSequenza: return TPageSequenza::Rows();
-    case cfgwin::PageIniezione: return TPageIniezione::Rows();
-    case cfgwin::PageTaratura: return TPageTaratura::Rows();
-    case cfgwin::PageTest: return TPageTest::Rows();
-    default: return none;
-    }
-}
-
-template <class P>
-void TFormConfig::makePage()
-{
-    auto* page = new P(*this, sheets_[static_cast<std::size_t>(P::kIndex)]);
-    pages_[static_cast<std::size_t>(P::kIndex)] = page;
-    page->Build();
-}
-
 QObject& TFormConfig::BindingOwner(int page)
 {
     if (TConfigPage* p = pages_[static_cast<std::size_t>(page)])
@@ -132,7 +88,7 @@ QObject& TFormConfig::BindingOwner(int page)
 // ---------------------------------------------------------------------------
 // Construction
 
-TFormConfig::TFormConfig(QWidget* owner) : QDialog(owner)
+TFormConfig::TFormConfig(QWidget* owner, const PageTable& pages) : QDialog(owner), pageTable_(&pages)
 {
     setObjectName(QStringLiteral("FormConfig"));
     setWindowTitle(QStringLiteral("Configurazione veicolo"));
@@ -218,32 +174,41 @@ void TFormConfig::buildLayout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PageControl);
 
-    QWidget** sheets[cfgwin::kPageCount] = {
-        &TabConfigurazione, &TabCommutazione, &TabSensori, &TabMappa,   &TabCorrezioni, &TabAdatta,
-        &TabEmissioni,      &TabVariatore,    &TabPressione, &TabTemp,  &TabFiltroBenzina, &TabSequenza,
-        &TabIniezione,      &TabTaratura,     &TabTest,    &TabDiagnosi, &TabEsci,      &TabConnect};
-    for (int p = 0; p < cfgwin::kPageCount; ++p) {
+    // The sheets and their tabs, the pages' tabs hidden until the rules
+    // show them.
+    for (const cfgwin::PageRow& row : pageTable_->rows) {
         auto* sheet = new QWidget;
-        sheet->setObjectName(QString::fromLatin1(cfgwin::PageName(p)));
+        sheet->setObjectName(QString::fromLatin1(row.name));
         // The pages in the window's colour.
         sheet->setAutoFillBackground(true);
         QPalette sheetPalette = sheet->palette();
         sheetPalette.setColor(QPalette::Window, plat::FromTColor(kBackground));
         sheet->setPalette(sheetPalette);
         sheet->installEventFilter(this);
-        *sheets[p] = sheet;
-        sheets_[static_cast<std::size_t>(p)] = sheet;
-        PageControl->addTab(sheet, QString::fromUtf8(kDesignCaptions[p]));
+        sheets_.push_back(sheet);
+        const int tab = PageControl->addTab(sheet, QString::fromUtf8(row.designCaption));
+        PageControl->setTabVisible(tab, row.shownAtStart);
     }
-    // Pages 6 to 15 start hidden; the visibility rules show some of them.
-    for (int p = cfgwin::PageAdatta; p <= cfgwin::PageTest; ++p)
-        PageControl->setTabVisible(p, false);
+    pages_.assign(sheets_.size(), nullptr);
+    // The standard sheets by their members.
+    QWidget** const named[] = {&TabConfigurazione, &TabCommutazione, &TabSensori,   &TabMappa,     &TabCorrezioni,
+                               &TabAdatta,         &TabEmissioni,    &TabVariatore, &TabPressione, &TabTemp,
+                               &TabFiltroBenzina,  &TabSequenza,     &TabIniezione, &TabTaratura,  &TabTest,
+                               &TabDiagnosi,       &TabEsci,         &TabConnect};
+    static_assert(std::size(named) == cfgwin::kPageCount);
+    for (std::size_t p = 0; p < std::size(named) && p < sheets_.size(); ++p)
+        *named[p] = sheets_[p];
 
     buildCorrectionGrids();
     PanelBarra = new TPanelBarra(*this, TabConfigurazione);
     PanelBarra->Build();
-    makePage<TPageConfigurazione>();
-    makePage<TPageCommutazione>();
+    // The pages, each made and built once on its sheet.
+    for (const cfgwin::PageRow& row : pageTable_->rows)
+        if (const PageClass* c = pageTable_->ClassOf(row.page)) {
+            TConfigPage* page = c->make(*this, sheets_[static_cast<std::size_t>(row.page)]);
+            pages_[static_cast<std::size_t>(row.page)] = page;
+            page->Build();
+        }
     // Hidden holders of the pictures the tabs draw.
     ImageEsci = new plat::PictureButton(TabCommutazione);
     ImageEsci->setObjectName(QStringLiteral("ImageEsci"));
@@ -252,19 +217,6 @@ void TFormConfig::buildLayout()
     ImageConnected = new plat::PictureButton(TabCommutazione);
     ImageConnected->setObjectName(QStringLiteral("ImageConnected"));
     ImageConnected->hide();
-    makePage<TPageSensori>();
-    makePage<TPageMappa>();
-    makePage<TPageCorrezioni>();
-    makePage<TPageAdatta>();
-    makePage<TPageEmissioni>();
-    makePage<TPageVariatore>();
-    makePage<TPagePressione>();
-    makePage<TPageTemp>();
-    makePage<TPageIniezione>();
-    makePage<TPageTaratura>();
-    BuildFiltro();
-    makePage<TPageSequenza>();
-    makePage<TPageTest>();
     for (TConfigPage* page : pages_)
         if (page)
             page->ConnectLater();
@@ -378,17 +330,17 @@ int TFormConfig::ActivePage() const { return currentPage_; }
 
 bool TFormConfig::PageTabVisible(int page) const { return PageControl->isTabVisible(page); }
 
-std::array<bool, cfgwin::kPageCount> TFormConfig::VisibleTabs() const
+QList<bool> TFormConfig::VisibleTabs() const
 {
-    std::array<bool, cfgwin::kPageCount> v{};
-    for (int p = 0; p < cfgwin::kPageCount; ++p)
-        v[static_cast<std::size_t>(p)] = PageTabVisible(p);
+    QList<bool> v;
+    for (int p = 0; p < PageControl->count(); ++p)
+        v.append(PageTabVisible(p));
     return v;
 }
 
 void TFormConfig::SetActivePage(int page, bool showPage)
 {
-    if (page < 0 || page >= cfgwin::kPageCount)
+    if (page < 0 || page >= PageControl->count())
         return;
     inPageChange_ = true;
     PageControl->setCurrentIndex(page);
@@ -594,23 +546,24 @@ bool TFormConfig::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::Resize && PanelBarra && watched == PanelBarra->parentWidget()) {
         MovePanelBarra(ActivePage());
     }
-    // A page takes its size when it becomes the current one: its grids follow.
+    // A page takes its size when it becomes the current one: the grids of
+    // a page that fits with its sheet follow.
     if (event->type() == QEvent::Resize) {
-        if (watched == TabCorrezioni)
-            Page<TPageCorrezioni>().FitCorrezioniGrids();
-        else if (watched == TabTemp)
-            Page<TPageTemp>().FitTempGrid();
-        else if (watched == TabVariatore)
-            Page<TPageVariatore>().FitVariatoreGrid();
-        if (watched == TabCorrezioni || watched == TabTemp || watched == TabVariatore)
+        const auto sheet = std::find(sheets_.begin(), sheets_.end(), watched);
+        TConfigPage* page =
+            sheet == sheets_.end() ? nullptr : pages_[static_cast<std::size_t>(sheet - sheets_.begin())];
+        if (page && page->FitsWithSheet()) {
+            page->Fit();
             returnToScreen();
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
 
 bool TFormConfig::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    const auto visible = VisibleTabs();
+    const QList<bool> shown = VisibleTabs();
+    const std::span<const bool> visible(shown.constData(), static_cast<std::size_t>(shown.size()));
     int target = -1;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12 && !(modifiers & Qt::AltModifier)) {
         if (!Page<TPageTemp>().AskLeaveTemperatura())

@@ -16,10 +16,9 @@
 #include "plat/Palette.h"
 
 #include <QDialog>
-#include <QFont>
+#include <QList>
 #include <QPointer>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -49,7 +48,12 @@ public:
     static constexpr int kTimerDatiMs = 20;
     static constexpr std::uint32_t kBackground = plat::kSky;
 
-    explicit TFormConfig(QWidget* owner);
+    // The pages it is made of (FormConfigParts.h): by default the rows of
+    // cfgwin::Pages() with their classes (FormConfigPages.cpp).
+    struct PageClass;
+    struct PageTable;
+    static const PageTable& StandardPages();
+    explicit TFormConfig(QWidget* owner, const PageTable& pages = StandardPages());
     ~TFormConfig() override;
 
     void SetMainHooks(TConfigMainHooks hooks);
@@ -66,15 +70,6 @@ public:
     void PageControlChanging();
     void PageControlChange();
     void PageControlDrawTab(QPainter& painter, int tabIndex, const QRect& rect, bool active);
-    // How the tab of a page draws its caption in the tab's rectangle: the
-    // font, whether it breaks onto two lines, and the caption without the
-    // blanks at its ends.
-    struct TabCaption {
-        QFont font;
-        bool twoLines = false;
-        QString text;
-    };
-    TabCaption TabCaptionOf(int page, const QRect& rect) const;
     void TabEsciShow();
     // The live tick: the live bar's two halves (TPanelBarra::ShowReadings,
     // ShowOperatingPoint), the probe's defaults of a lambda type committed
@@ -86,7 +81,7 @@ public:
     struct Binding;
     using BindingTable = std::vector<Binding>;
     class Builder;
-    // The binding table of a page (empty for the pages without controls).
+    // The binding table of a standard page (empty for the pages without controls).
     static const BindingTable& PageBindings(int page);
     // Shows value in edit as the data module holds it (in the editor's units)
     // and remembers the text shown: an editor whose text still is that text
@@ -145,7 +140,7 @@ public:
     void CheckTpsBlocKeyPress(QCheckBox* check, int key);
 
     // ---- Visibility -------------------------------------------------------------
-    // The pages and controls the ECU's type and options show.
+    // The pages (each row's rule) and controls the ECU's type and options show.
     void ApplyEcuModelVisibility();
     // The bank rules: the live bar's second probe and bank, the Mappa page's
     // second target and the Sensori page's second-bank correction.
@@ -172,7 +167,7 @@ public:
     // The object holding the bound controls of a page's binding table.
     QObject& BindingOwner(int page);
     bool PageTabVisible(int page) const;
-    std::array<bool, cfgwin::kPageCount> VisibleTabs() const;
+    QList<bool> VisibleTabs() const;
     // The live bar onto page.
     void MovePanelBarra(int page);
     // A message string by number (those that LoadTexts loads).
@@ -252,11 +247,6 @@ protected:
 private:
     friend class Builder;
 
-    // Makes and builds the page object of that class on its sheet.
-    template <class P>
-    void makePage();
-    // The Filtro sheet, never shown: its placeholder grids.
-    void BuildFiltro();
     // Puts a full-screen window that its pages pushed past the screen back
     // on the screen once they fit (after the events in hand).
     void returnToScreen();
@@ -277,10 +267,11 @@ private:
     void applyControlVisibility(const cfgwin::EcuState& state);
     cfgwin::EcuState ecuState() const;
 
-    std::array<QWidget*, cfgwin::kPageCount> sheets_{};
+    const PageTable* pageTable_;
+    std::vector<QWidget*> sheets_;
     // The page objects (their children), by page; null for the pages the
     // window draws itself.
-    std::array<TConfigPage*, cfgwin::kPageCount> pages_{};
+    std::vector<TConfigPage*> pages_;
     std::vector<QCheckBox*> enterChecks_; // Enter clicks them
     std::vector<QSpacerItem*> rowGaps_;   // owned by their layouts
     QPointer<QObject> rangeHintFollower_; // moves the hint with its editor

@@ -103,6 +103,34 @@ struct TFormConfig::Binding {
     }
 };
 
+// The class that builds a page of the table (cfgwin::PageRow), found by its
+// sheet number: cfgwin::ClassOf<TPageSensori>().
+struct TFormConfig::PageClass {
+    int page = -1;
+    TConfigPage* (*make)(TFormConfig& form, QWidget* sheet) = nullptr;
+    const BindingTable& (*rows)() = nullptr;
+};
+
+// The pages a window is made of: their rows in sheet order (row p is sheet
+// p) and the classes of the pages a class builds (not Diagnosi, Esci and
+// the connect tab, which the window draws itself).
+struct TFormConfig::PageTable {
+    std::vector<cfgwin::PageRow> rows;
+    std::vector<PageClass> classes;
+    // Null for a page without a class.
+    const PageClass* ClassOf(int page) const;
+    // The binding table of a page (empty without a class).
+    const BindingTable& Bindings(int page) const;
+};
+
+namespace cfgwin {
+template <class P>
+TFormConfig::PageClass ClassOf()
+{
+    return {P::kIndex, [](TFormConfig& form, QWidget* sheet) -> TConfigPage* { return new P(form, sheet); }, &P::Rows};
+}
+} // namespace cfgwin
+
 // The member of a binding row and its object name, the member's own name
 // written once: {QZ_BOUND(EditRifLambda), .code = ...}, in a table whose
 // function names its page `Owner`.
@@ -246,6 +274,8 @@ private:
 };
 
 namespace cfgwin {
+// The rows of a frame lie this far apart.
+inline constexpr int kRowSpacing = 6;
 // A check box or radio button with the caption of its own beside it, as far
 // from it as the style keeps a button's text.
 QHBoxLayout* ButtonWithCaption(QWidget* button, QLabel* caption);

@@ -4,11 +4,6 @@
 #include "FormConfig.h"
 #include "FormConfigParts.h"
 #include "PageWidgets.h"
-#include "config/window/pages/PageCorrezioni.h"
-#include "config/window/pages/PageEmissioni.h"
-#include "config/window/pages/PageMappa.h"
-#include "config/window/pages/PageTemp.h"
-#include "config/window/pages/PageVariatore.h"
 
 #include "plat/Colors.h"
 #include "plat/Controls.h"
@@ -54,15 +49,11 @@ void TFormConfig::FormResize()
     static_cast<TConfigTabBar*>(PageControl->tabBar())->SetTabHeight(cfgwin::TabHeight(screenHeight));
     Page(ActivePage())->update();
 
-    // The grids of the Emissioni page with their shapes and title, and the
-    // map-K grid with its axis shapes and titles.
-    Page<TPageEmissioni>().LayoutEmissioniGrids();
-    Page<TPageMappa>().LayoutMappaGrid();
-    // The grids of the Correzioni, Temperatura and Variatore pages (also when
-    // those pages change size, eventFilter).
-    Page<TPageCorrezioni>().FitCorrezioniGrids();
-    Page<TPageTemp>().FitTempGrid();
-    Page<TPageVariatore>().FitVariatoreGrid();
+    // Every page fits its grids (also when its sheet changes size, for a page
+    // that fits with its sheet: eventFilter).
+    for (TConfigPage* page : pages_)
+        if (page)
+            page->Fit();
     returnToScreen();
 }
 
@@ -125,39 +116,24 @@ int TFormConfig::WindowScreenHeight() const
     return s ? s->size().height() : 768;
 }
 
-TFormConfig::TabCaption TFormConfig::TabCaptionOf(int page, const QRect& rect) const
-{
-    auto* bar = static_cast<TConfigTabBar*>(PageControl->tabBar());
-    TabCaption c{bar->font(), false, PageControl->tabText(page).trimmed()};
-    if (page == cfgwin::PageEsci || page == cfgwin::PageConnect)
-        return c;
-    // Smaller when the bar does not hold the captions at the window's font
-    // (then all of them alike), or when this one reaches its tab's width.
-    if (bar->CaptionsSmaller() || QFontMetrics(c.font).horizontalAdvance(c.text) >= rect.width())
-        c.font = TConfigTabBar::SmallerFont(c.font);
-    // Still too wide: the caption breaks at its blanks onto two lines.
-    c.twoLines = QFontMetrics(c.font).horizontalAdvance(c.text) >= rect.width() && c.text.contains(QLatin1Char(' '));
-    return c;
-}
-
 void TFormConfig::PageControlDrawTab(QPainter& painter, int tabIndex, const QRect& rect, bool active)
 {
     auto* bar = static_cast<TConfigTabBar*>(PageControl->tabBar());
     int page = -1;
-    for (int p = 0; p < cfgwin::kPageCount; ++p)
+    for (int p = 0; p < PageControl->count(); ++p)
         if (bar->VisibleIndex(p) == tabIndex)
             page = p;
     if (page < 0)
         return;
     painter.save();
     painter.setPen(Qt::black);
-    const cfgwin::TabGroup group = cfgwin::PageGroup(page);
+    const cfgwin::TabGroup group = pageTable_->rows[static_cast<std::size_t>(page)].group;
     if (group != cfgwin::TabGroup::None)
         painter.setBrush(plat::FromTColor(cfgwin::GroupColour(group, active)));
     painter.drawRect(QRect(QPoint(rect.left(), rect.top() + 2), rect.bottomRight()));
 
     QString caption = PageControl->tabText(page);
-    const TabCaption drawn = TabCaptionOf(page, rect);
+    const TConfigTabBar::Caption drawn = bar->CaptionOf(page, rect);
     painter.setFont(drawn.font);
     const bool twoLines = drawn.twoLines;
     const QFontMetrics fm(painter.font());

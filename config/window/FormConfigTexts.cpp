@@ -26,100 +26,102 @@ namespace cfgwin {
 const std::vector<Caption>& Captions()
 {
     static const std::vector<Caption> table = {
-        {"TabConfigurazione", "TabConfigurazione", 70},
-        {"TabCommutazione", "TabCommutazione", 71},
-        {"TabConfigurazione", "LabelNoteConfig", 373},
-        {"TabConfigurazione", "LabelNota", 262},
-        {"TabConfigurazione", "LabelNota1", 263},
-        {"TabConfigurazione", "LabelReset", 703},
-        {"PanelBarra", "LabelDiagnosi", 495},
-        {"PanelBarra", "LabelCutoff", 173},
-        {"PanelBarra", "LabelAdattaGas", 549},
-        {"PanelBarra", "LabelGiri", 166},
-        {"PanelBarra", "LabelInj", 167},
-        {"PanelBarra", "LabelTemp", 172},
-        {"PanelBarra", "LabelTempMot", 171},
-        {"PanelBarra", "LabelPress", 192},
-        {"PanelBarra", "LabelPressColl", 326},
-        {"PanelBarra", "LabelInjBenz", 170},
-        {"PanelBarra", "LabelLedExtraInj", 169},
+        {"TabConfigurazione", "TabConfigurazione", 70}, // " Configurazione "
+        {"TabCommutazione", "TabCommutazione", 71},     // " Commutazione "
+        {"TabConfigurazione", "LabelNoteConfig", 373},  // "NOTE"
+        {"TabConfigurazione", "LabelNota", 262},        // "DISINSERIRE SOTTOCHIAVE PER MODIFICARE"
+        {"TabConfigurazione", "LabelNota1", 263},       // "I PARAMETRI IN BLU "
+        {"TabConfigurazione", "LabelReset", 703},       // "Reset dei dati della centralina"
+        {"PanelBarra", "LabelDiagnosi", 495},           // "DIAGNOSI"
+        {"PanelBarra", "LabelCutoff", 173},             // "CUT-OFF"
+        {"PanelBarra", "LabelAdattaGas", 549},          // "Corr. gas"
+        {"PanelBarra", "LabelGiri", 166},               // "GIRI"
+        {"PanelBarra", "LabelInj", 167},                // "Tempo GAS"
+        {"PanelBarra", "LabelTemp", 172},               // "T. RID."
+        {"PanelBarra", "LabelTempMot", 171},            // "T. GAS."
+        {"PanelBarra", "LabelPress", 192},              // "P. GAS"
+        {"PanelBarra", "LabelPressColl", 326},          // "MAP"
+        {"PanelBarra", "LabelInjBenz", 170},            // "Tempo BENZ"
+        {"PanelBarra", "LabelLedExtraInj", 169},        // "EXTRAINIETTATE"
+        // "Cambiare questa impostazione esclusivamente a vettura spenta"
         {"TabCommutazione", "LabelNoteSpruzzata", 525},
-        {"TabCommutazione", "LabelSequenzaBenzina", 378},
-        {"TabCommutazione", "LabelMinimoBenzina", 368},
-        {"TabCommutazione", "LabelAltiGiriBenzina", 369},
-        {"TabSensori", "TabSensori", 72},
-        {"TabSensori", "LabelNota2", 264},
-        {"TabSensori", "LabelLivello", 143},
-        {"TabSensori", "LabelRifSensore", 137},
-        {"TabMappa", "TabMappa", 75},
-        {"TabMappa", "LabelTarget1", 397},
-        {"TabMappa", "LabelTarget2", 398},
-        {"TabMappa", "LabelMsTarget1", 399},
-        {"TabMappa", "LabelMsTarget2", 399},
-        {"TabMappa", "LabelGiriMappa", 401},
-        {"TabMappa", "LabelTempiMappa", 402},
-        {"TabMappa", "LabelArricchimento", 356},
-        {"TabMappa", "LabelExtraInj", 357},
-        {"TabMappa", "LabelCorrettori0", 541},
-        {"TabMappa", "LabelCorrettori1", 542},
-        {"TabMappa", "LabelSlow0", 543},
-        {"TabMappa", "LabelSlow1", 543},
-        {"TabMappa", "LabelFast0", 544},
-        {"TabMappa", "LabelFast1", 544},
-        {"TabCorrezioni", "TabCorrezioni", 76},
-        {"TabCorrezioni", "LabelRientroCutoff", 578},
-        {"TabCorrezioni", "LabelGiriTempoCutoff", 671},
-        {"TabCorrezioni", "LabelRiferimentiRid", 196},
-        {"TabCorrezioni", "LabelCorrRid", 196},
-        {"TabCorrezioni", "LabelRiferimentiGas", 197},
-        {"TabCorrezioni", "LabelCorrGas", 197},
-        {"TabCorrezioni", "LabelDeboleRid", 523},
-        {"TabCorrezioni", "LabelForteRid", 524},
-        {"TabCorrezioni", "LabelDeboleGas", 523},
-        {"TabCorrezioni", "LabelForteGas", 524},
-        {"TabCorrezioni", "LabelCorrezioniPressione", 199},
-        {"TabCorrezioni", "LabelDelayGasTemp", 676},
-        {"TabCorrezioni", "LabelPressPassaggio", 677},
-        {"TabCorrezioni", "LabelCorrPressAbs", 760},
-        {"TabAdatta", "TabAdatta", 548},
-        {"TabAdatta", "LabelTipoCorrettori", 565},
-        {"TabAdatta", "LabelAdattaNota1", 571},
-        {"TabAdatta", "LabelAdattaNota2", 572},
-        {"TabAdatta", "LabelSensAdatta", 573},
-        {"TabAdatta", "LabelCorrettoriGas", 574},
-        {"TabAdatta", "LabelCorrMinimo", 575},
-        {"TabAdatta", "LabelCorrFuoriMinimo", 576},
-        {"TabEmissioni", "TabEmissioni", 74},
+        {"TabCommutazione", "LabelSequenzaBenzina", 378}, // "Disabilita strategie benzina nel funzionamento a gas"
+        {"TabCommutazione", "LabelMinimoBenzina", 368},   // "Funzionamento al minimo"
+        {"TabCommutazione", "LabelAltiGiriBenzina", 369}, // "Funzionamento ad alti giri"
+        {"TabSensori", "TabSensori", 72},                 // " Sensori "
+        {"TabSensori", "LabelNota2", 264},                // "DISINSERIRE SOTTOCHIAVE PER MODIFICARE I PARAMETRI IN BLU"
+        {"TabSensori", "LabelLivello", 143},              // "Livello"
+        {"TabSensori", "LabelRifSensore", 137},           // "Riferimenti per indicatore non standard"
+        {"TabMappa", "TabMappa", 75},                     // " Mappa "
+        {"TabMappa", "LabelTarget1", 397},                // "TARGET bancata 1"
+        {"TabMappa", "LabelTarget2", 398},                // "TARGET bancata 2"
+        {"TabMappa", "LabelMsTarget1", 399},              // "ms"
+        {"TabMappa", "LabelMsTarget2", 399},              // "ms"
+        {"TabMappa", "LabelGiriMappa", 401},              // "Giri"
+        {"TabMappa", "LabelTempiMappa", 402},             // "Tempi"
+        {"TabMappa", "LabelArricchimento", 356},          // "Arricchimento in accelerazione"
+        {"TabMappa", "LabelExtraInj", 357},               // "Sensibilità extrainiettate"
+        {"TabMappa", "LabelCorrettori0", 541},            // "Correttori bancata 1"
+        {"TabMappa", "LabelCorrettori1", 542},            // "Correttori bancata 2"
+        {"TabMappa", "LabelSlow0", 543},                  // "Lento"
+        {"TabMappa", "LabelSlow1", 543},                  // "Lento"
+        {"TabMappa", "LabelFast0", 544},                  // "Veloce"
+        {"TabMappa", "LabelFast1", 544},                  // "Veloce"
+        {"TabCorrezioni", "TabCorrezioni", 76},           // " Correzioni"
+        {"TabCorrezioni", "LabelRientroCutoff", 578},     // "Rientro da cutoff"
+        {"TabCorrezioni", "LabelGiriTempoCutoff", 671},   // "Iniettate gas in cutoff"
+        {"TabCorrezioni", "LabelRiferimentiRid", 196},    // "Correzione temperatura riduttore"
+        {"TabCorrezioni", "LabelCorrRid", 196},           // "Correzione temperatura riduttore"
+        {"TabCorrezioni", "LabelRiferimentiGas", 197},    // "Correzione temperatura GAS"
+        {"TabCorrezioni", "LabelCorrGas", 197},           // "Correzione temperatura GAS"
+        {"TabCorrezioni", "LabelDeboleRid", 523},         // "DEBOLE"
+        {"TabCorrezioni", "LabelForteRid", 524},          // "FORTE"
+        {"TabCorrezioni", "LabelDeboleGas", 523},         // "DEBOLE"
+        {"TabCorrezioni", "LabelForteGas", 524},          // "FORTE"
+        {"TabCorrezioni", "LabelCorrezioniPressione", 199}, // "Correzione pressione differenziale"
+        {"TabCorrezioni", "LabelDelayGasTemp", 676},        // "Ritardo commutazione con temperatura gas"
+        {"TabCorrezioni", "LabelPressPassaggio", 677},      // "Pressioni per il retropassaggio benzina"
+        {"TabCorrezioni", "LabelCorrPressAbs", 760},        // "Correzione pressione assoluta"
+        {"TabAdatta", "TabAdatta", 548},                    // "Adattività OBD"
+        {"TabAdatta", "LabelTipoCorrettori", 565},          // "Tipo correttori BENZINA"
+        {"TabAdatta", "LabelAdattaNota1", 571},             // "Carburazione magra con correttori positivi"
+        {"TabAdatta", "LabelAdattaNota2", 572},             // "Carburazione magra con correttori negativi"
+        {"TabAdatta", "LabelSensAdatta", 573},              // "Sensibilità adattività"
+        {"TabAdatta", "LabelCorrettoriGas", 574},           // "Correttori GAS (lenti)"
+        {"TabAdatta", "LabelCorrMinimo", 575},              // "MINIMO"
+        {"TabAdatta", "LabelCorrFuoriMinimo", 576},         // "FUORI MINIMO"
+        {"TabEmissioni", "TabEmissioni", 74},               // " Emissioni "
+        // "Nota: se ''ritardo per attivazione emulazione'' è zero l'emulazione è disattivata"
         {"TabEmissioni", "LabelNotaEmiss", 292},
-        {"TabEmissioni", "LabelLivelloAnteriore", 385},
-        {"TabEmissioni", "LabelLivelloPosteriore", 386},
-        {"TabEmissioni", "LabelGiriEmissioni", 401},
-        {"TabEmissioni", "LabelOxigen0", 545},
-        {"TabEmissioni", "LabelOxigen1", 546},
-        {"TabVariatore", "TabVariatore", 533},
-        {"TabVariatore", "LabelVariatore", 532},
-        {"TabPressione", "TabPressione", 73},
-        {"TabPressione", "LabelMisuratorePressione", 206},
-        {"TabPressione", "LabelTipoMap", 207},
-        {"TabPressione", "LabelParametri", 210},
-        {"TabPressione", "ButtonRicercaParametri", 213},
-        {"TabTemp", "TabTemp", 194},
-        {"TabTemp", "LabelParametriTemp", 231},
-        {"TabTemp", "LabelCaratteristicaTemp", 232},
-        {"TabTemp", "LabelInstr", 233},
-        {"TabTemp", "ButtonNuoviParametri", 238},
-        {"TabIniezione", "TabIniezione", 77},
-        {"TabTaratura", "TabTaratura", 79},
-        {"TabEsci", "TabEsci", 80},
-        {"PopupMenuGrid", "MenuCopia", 83},
-        {"PopupMenuGrid", "MenuIncolla", 84},
-        {"TabFiltroBenzina", "TabFiltroBenzina", 293},
-        {"TabSequenza", "CheckTempoMaxCorrente", 154},
-        {"TabSequenza", "CheckIniezioneContinua", 316},
-        {"TabSequenza", "LabelScartoMinFuoriMin", 159},
-        {"TabTest", "LabelCorrezioniPressioneColl", 327},
+        {"TabEmissioni", "LabelLivelloAnteriore", 385},    // "Anteriore"
+        {"TabEmissioni", "LabelLivelloPosteriore", 386},   // "Posteriore"
+        {"TabEmissioni", "LabelGiriEmissioni", 401},       // "Giri"
+        {"TabEmissioni", "LabelOxigen0", 545},             // "Lambda post. bancata 1"
+        {"TabEmissioni", "LabelOxigen1", 546},             // "Lambda post. bancata 2"
+        {"TabVariatore", "TabVariatore", 533},             // "Variatore"
+        {"TabVariatore", "LabelVariatore", 532},           // "Mappa per il variatore d'anticipo"
+        {"TabPressione", "TabPressione", 73},              // " Pressione "
+        {"TabPressione", "LabelMisuratorePressione", 206}, // "Misuratore pressione gas"
+        {"TabPressione", "LabelTipoMap", 207},             // "Tipo di MAP:"
+        {"TabPressione", "LabelParametri", 210},           // "Parametri per il MAP esterno:"
+        {"TabPressione", "ButtonRicercaParametri", 213},   // "Avvia ricerca guidata parametri map esterno"
+        {"TabTemp", "TabTemp", 194},                       // "Temperatura"
+        {"TabTemp", "LabelParametriTemp", 231},            // "Parametri per il sensore di temperatura del motore"
+        {"TabTemp", "LabelCaratteristicaTemp", 232},       // "Caratteristica sensore di temperatura del motore"
+        {"TabTemp", "LabelInstr", 233},                    // "INVIO: inserimento valore SPAZIO: apprendimento valore "
+        {"TabTemp", "ButtonNuoviParametri", 238},          // "Modifica parametri sensore temperatura"
+        {"TabIniezione", "TabIniezione", 77},              // " Iniettori "
+        {"TabTaratura", "TabTaratura", 79},                // " Altri parametri"
+        {"TabEsci", "TabEsci", 80},                        // " ESC "
+        {"PopupMenuGrid", "MenuCopia", 83},                // "Copia"
+        {"PopupMenuGrid", "MenuIncolla", 84},              // "Incolla"
+        {"TabFiltroBenzina", "TabFiltroBenzina", 293},     // "Filtro"
+        {"TabSequenza", "CheckTempoMaxCorrente", 154},  // "Correzione corrente di mantenimento con tensione iniettori"
+        {"TabSequenza", "CheckIniezioneContinua", 316}, // "Abilitazione retropassaggio benzina per iniezione continua"
+        {"TabSequenza", "LabelScartoMinFuoriMin", 159}, // "Tolleranza t. inj. benzina"
+        {"TabTest", "LabelCorrezioniPressioneColl", 327}, // "Correzioni pressione collettore"
         // The live bar's fuel label (the same number as a message string).
-        {"PanelBarra", "LabelBenzina", 174},
+        {"PanelBarra", "LabelBenzina", 174}, // "BENZINA"
     };
     return table;
 }
@@ -167,9 +169,9 @@ void TFormConfig::LoadTexts()
     for (const auto& c : cfgwin::Captions()) {
         if (qstrcmp(c.owner, c.name) != 0)
             continue;
-        for (int p = 0; p < cfgwin::kPageCount; ++p)
-            if (qstrcmp(cfgwin::PageName(p), c.name) == 0)
-                PageControl->setTabText(p, wkit::Text(c.number));
+        for (const cfgwin::PageRow& row : pageTable_->rows)
+            if (qstrcmp(row.name, c.name) == 0)
+                PageControl->setTabText(row.page, wkit::Text(c.number));
     }
     PageControl->setTabText(cfgwin::PageSequenza, wkit::Text(kTextIniettori) + QLatin1Char('+'));
     PageControl->setTabText(cfgwin::PageDiagnosi, QLatin1Char(' ') + wkit::Text(kTextDiagnosi) + QLatin1Char(' '));
@@ -191,8 +193,8 @@ void TFormConfig::LoadTexts()
         }
     }
     // The bound controls' captions and units.
-    for (int p = 0; p < cfgwin::kPageCount; ++p) {
-        for (const Binding& row : PageBindings(p)) {
+    for (const cfgwin::PageRow& page : pageTable_->rows) {
+        for (const Binding& row : pageTable_->Bindings(page.page)) {
             QWidget* control = Control(QString::fromLatin1(row.name));
             const int caption = row.CaptionText();
             const int unit = row.UnitText();

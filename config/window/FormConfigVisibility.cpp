@@ -68,10 +68,8 @@ void TFormConfig::ApplySwitchPageVisibility(bool full)
 void TFormConfig::ApplyEcuModelVisibility()
 {
     const cfgwin::EcuState state = ecuState();
-    const auto pages = cfgwin::PageVisibility(state);
-    for (int p : {cfgwin::PageAdatta, cfgwin::PageEmissioni, cfgwin::PageVariatore, cfgwin::PagePressione,
-                  cfgwin::PageTemp, cfgwin::PageIniezione, cfgwin::PageTaratura})
-        PageControl->setTabVisible(p, pages[static_cast<std::size_t>(p)]);
+    for (const cfgwin::PageRow& row : pageTable_->rows)
+        PageControl->setTabVisible(row.page, row.shows(state));
     applyControlVisibility(state);
 
     Page<TPageEmissioni>().ShowOverlapCaption(state.gasOnly);

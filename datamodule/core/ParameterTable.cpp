@@ -20,67 +20,67 @@ struct Entry {
 };
 
 // Text numbers of the units.
-constexpr int kVolts = 85;
-constexpr int kDegrees = 86;
-constexpr int kSeconds = 87;
-constexpr int kRpm = 89;
-constexpr int kMs = 90;
+constexpr int kVolts = 85;   // "V"
+constexpr int kDegrees = 86; // "°C"
+constexpr int kSeconds = 87; // "s"
+constexpr int kRpm = 89;     // "rpm"
+constexpr int kMs = 90;      // "ms"
 
 constexpr Entry kEntries[] = {
     // Configurazione: the configured injector (hidden holders).
     {kInjectorPairCode, 1, 0, 0},
     // Commutazione.
-    {kSwitchRpmCode, -1, 116, kRpm},
-    {kSwitchReducerTempCode, -1, 120, kDegrees},
-    {kSwitchGasTempCode, -1, 740, kDegrees},
-    {kWarmEngineDelayLowCode, -1, 117, kSeconds},
+    {kSwitchRpmCode, -1, 116, kRpm},              // "Soglia giri per commutazione"
+    {kSwitchReducerTempCode, -1, 120, kDegrees},  // "Temperatura riduttore per commutazione"
+    {kSwitchGasTempCode, -1, 740, kDegrees},      // "Temperatura gas per commutazione"
+    {kWarmEngineDelayLowCode, -1, 117, kSeconds}, // "Ritardo commutazione a motore caldo"
     // Sensori.
-    {kLambdaTypeCode, -1, 380, 0},
-    {kLambdaReferenceCode, -1, 741, kVolts},
-    {kSecondBankCode, -1, 348, 0},
-    {kPetrolReturnTimeCode, -1, 136, kSeconds},
+    {kLambdaTypeCode, -1, 380, 0},              // "Tipo sonda Lambda anteriore"
+    {kLambdaReferenceCode, -1, 741, kVolts},    // "Riferimento sonda lambda"
+    {kSecondBankCode, -1, 348, 0},              // "Correttore seconda bancata"
+    {kPetrolReturnTimeCode, -1, 136, kSeconds}, // "Tempo di bassa pressione per ricommutazione"
     // Mappa.
-    {kLeaningCode, -1, 328, 0},
+    {kLeaningCode, -1, 328, 0}, // "Smagrimento su Mazda™"
     // Correzioni.
-    {kPetrolStabilisationCode, -1, 498, 0},
-    {kCutoffReturnLeaningCode, -1, 580, 0},
-    {kCutoffReturnInjectionsCode, -1, 581, 0},
+    {kPetrolStabilisationCode, -1, 498, 0},    // "Numero iniettate di stabilizzazione"
+    {kCutoffReturnLeaningCode, -1, 580, 0},    // "Correzione  gas"
+    {kCutoffReturnInjectionsCode, -1, 581, 0}, // "Numero iniettate"
     // Adattività OBD.
-    {kObdProtocolCode, -1, 674, 0},
+    {kObdProtocolCode, -1, 674, 0}, // "Tipo connessione OBD"
     // Emissioni.
     {kOverlapTimeCode, -1, 0, kSeconds},
     {kPrimingTimeCode, -1, 0, 0},
-    {kEmulationHighCode, -1, 129, kVolts},
-    {kEmulationLowCode, -1, 130, kVolts},
+    {kEmulationHighCode, -1, 129, kVolts}, // "Livello alto di emulazione"
+    {kEmulationLowCode, -1, 130, kVolts},  // "Livello basso di emulazione"
     {kRearEmulationCode, 0, 0, 0},
     {kRearEmulationCode, 1, 0, 0},
-    {kEmulationDelayLowCode, -1, 221, 0},
+    {kEmulationDelayLowCode, -1, 221, 0}, // "Ritardo per attivazione emulazione"
     // Taratura.
-    {kCalibrationRpmCode, -1, 162, kRpm},
-    {kCalibrationTempCode, -1, 158, kDegrees},
+    {kCalibrationRpmCode, -1, 162, kRpm},      // "Giri per autotaratura"
+    {kCalibrationTempCode, -1, 158, kDegrees}, // "Temperatura riduttore per autotaratura"
     // Iniezione.
-    {kMaxCurrentTimesCode, 0, 145, kMs},
-    {kMaxCurrentTimesCode, 1, 147, kMs},
-    {kHoldingFrequencyCode, -1, 148, 0},
-    {kHoldingCurrentCode, -1, 150, 0},
-    {kInjectorParameterCode, -1, 704, kMs},
-    {kExtraInjPetrolMaxCode, -1, 307, kMs},
-    {kExtraInjTimesCode, 0, 353, kMs},
-    {kExtraInjTimesCode, 1, 354, kMs},
+    {kMaxCurrentTimesCode, 0, 145, kMs},    // "Tempo massima corrente"
+    {kMaxCurrentTimesCode, 1, 147, kMs},    // "Tempo di ricircolo"
+    {kHoldingFrequencyCode, -1, 148, 0},    // "Impedenza iniettori"
+    {kHoldingCurrentCode, -1, 150, 0},      // "Corrente di mantenimento"
+    {kInjectorParameterCode, -1, 704, kMs}, // "Parametro iniettore"
+    {kExtraInjPetrolMaxCode, -1, 307, kMs}, // "Tempo massimo extrainiettate benzina"
+    {kExtraInjTimesCode, 0, 353, kMs},      // "extrainj."
+    {kExtraInjTimesCode, 1, 354, kMs},      // "extrainj."
     // Iniezione+ (never shown).
-    {kSafetyTimeCode, -1, 151, 0},
-    {kSwitchPetrolMaxCode, -1, 161, 0},
+    {kSafetyTimeCode, -1, 151, 0},      // "Safety time"
+    {kSwitchPetrolMaxCode, -1, 161, 0}, // "Tinj benzina massimo per cambio gas"
     {kCutoffMaxCurrentCode, -1, 0, 0},
-    {kHoldingPercentCode, -1, 149, 0},
-    {kSafeDelayCode, -1, 155, 0},
-    {kContinuousInjectionCode, -1, 317, 0},
-    {kCalibrationShiftCode, -1, 160, 0},
+    {kHoldingPercentCode, -1, 149, 0},      // "Val. perc. corrente di mantenimento"
+    {kSafeDelayCode, -1, 155, 0},           // "Ritardo minimo di sicurezza"
+    {kContinuousInjectionCode, -1, 317, 0}, // "Tempo di inj. continua per retropassaggio"
+    {kCalibrationShiftCode, -1, 160, 0},    // "Spostamento dal t. inj. benzina nom."
     {kCalibrationParamsCode, 0, 0, 0},
     {kCalibrationParamsCode, 1, 0, 0},
     {kCalibrationParamsCode, 2, 0, 0},
-    {kExtraInjTimesCode, 2, 306, 0},
+    {kExtraInjTimesCode, 2, 306, 0}, // "Tempo minimo apertura extrainiettate"
     // Dati di test (never shown).
-    {kForcedRichCode, -1, 225, 0},
+    {kForcedRichCode, -1, 225, 0}, // "Opzioni sonda fredda"
     {kTestWordCode, -1, 0, 0},
     {kTestByteCode, -1, 0, 0},
     {kTestTimeCode, -1, 0, 0},

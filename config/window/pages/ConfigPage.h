@@ -29,6 +29,10 @@ public:
     // Connects the handlers that act on controls of pages made after this
     // one (once every page is built).
     virtual void ConnectLater() {}
+    // Fits the page's grids to the room it has: whenever the window changes
+    // size and, when FitsWithSheet, whenever its own sheet does.
+    virtual void Fit() {}
+    virtual bool FitsWithSheet() const { return false; }
 
     QWidget* Sheet() const { return sheet_; }
     TFormConfig& Form() const { return form_; }

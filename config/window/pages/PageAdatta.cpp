@@ -60,12 +60,12 @@ const TFormConfig::BindingTable& TPageAdatta::Rows()
     using F = TFormConfig;
     using Owner = TPageAdatta;
     static const F::BindingTable rows = {
-        {QZ_BOUND(CheckAdattativita), .caption = 564, .flags = kEnterClicks},
-        {QZ_BOUND(RadioAdattaDiritti), .caption = 569},
-        {QZ_BOUND(RadioAdattaInvertiti), .caption = 570},
-        {QZ_BOUND(RadioAdatta25), .caption = 566},
-        {QZ_BOUND(RadioAdatta50), .caption = 567},
-        {QZ_BOUND(RadioAdatta100), .caption = 568},
+        {QZ_BOUND(CheckAdattativita), .caption = 564, .flags = kEnterClicks}, // "Attiva adattatività"
+        {QZ_BOUND(RadioAdattaDiritti), .caption = 569},                       // "Diritti"
+        {QZ_BOUND(RadioAdattaInvertiti), .caption = 570},                     // "Invertiti"
+        {QZ_BOUND(RadioAdatta25), .caption = 566},                            // "max ±25% - ±50%"
+        {QZ_BOUND(RadioAdatta50), .caption = 567},                            // "max ±50%"
+        {QZ_BOUND(RadioAdatta100), .caption = 568},                           // "max ±100%"
         {QZ_BOUND(ComboTipoObd), .code = dm::kObdProtocolCode, .captionName = "LabelTipoObd", .flags = kLoadByCode},
     };
     return rows;

@@ -49,7 +49,7 @@ const TFormConfig::BindingTable& TPageCommutazione::Rows()
     using Owner = TPageCommutazione;
     constexpr unsigned kByCode = kCommit | kRangeHint | kLoadByCode;
     static const F::BindingTable rows = {
-        {QZ_BOUND(ComboCambio), .caption = 112, .captionName = "LabelCambio"},
+        {QZ_BOUND(ComboCambio), .caption = 112, .captionName = "LabelCambio"}, // "Commutazione"
         {QZ_BOUND(EditGiriCambio), .code = dm::kSwitchRpmCode, .captionName = "LabelGiriCambio",
          .unitName = "LabelRpm1", .limits = kItemLimits, .flags = kByCode},
         {QZ_BOUND(EditTempRiduttore), .code = dm::kSwitchReducerTempCode, .captionName = "LabelTempRiduttore",
@@ -57,32 +57,42 @@ const TFormConfig::BindingTable& TPageCommutazione::Rows()
         // Hidden until a mode commit shows it.
         {QZ_BOUND(EditTempGas), .code = dm::kSwitchGasTempCode, .captionName = "LabelTempGasCambio",
          .unitName = "LabelT2", .limits = kItemLimits, .flags = kByCode | kHidden},
+        // "Commutazione a benzina per bassa temperatura gas", "°C"
         {QZ_BOUND(EditTempGasBassa), .caption = 585, .captionName = "LabelTempGasBassa", .unit = 86,
          .unitName = "LabTempGasBassa", .limits = {-20, 15, 1}, .flags = kRangeHint},
         {QZ_BOUND(EditRitMin), .code = dm::kWarmEngineDelayLowCode, .captionName = "LabelRitardoCambio",
          .unitName = "LabelS1", .limits = {0, 1800, 1}, .flags = kRangeHint},
+        // "Anticipa la sequenza di iniezione"
         {QZ_BOUND(CheckModificaSequenza2), .caption = 387, .captionName = "LabelModificaSequenza2",
          .flags = kEnterClicks},
-        {QZ_BOUND(RadioGas), .caption = 375, .captionName = "LabelGasMinimo"},
-        {QZ_BOUND(RadioRientro), .caption = 376, .captionName = "LabelRientroBenzinaMinimo"},
-        {QZ_BOUND(RadioBenzina), .caption = 377, .captionName = "LabelBenzinaMinimo"},
+        {QZ_BOUND(RadioGas), .caption = 375, .captionName = "LabelGasMinimo"},                // "A GAS"
+        {QZ_BOUND(RadioRientro), .caption = 376, .captionName = "LabelRientroBenzinaMinimo"}, // "Rientro a benzina"
+        {QZ_BOUND(RadioBenzina), .caption = 377, .captionName = "LabelBenzinaMinimo"},        // "A benzina"
+        // "Giri per identificazione del minimo", "rpm"
         {QZ_BOUND(EditGiriMinimoPerBenzina), .caption = 370, .captionName = "LabelGiriMinimoPerBenzina", .unit = 89,
          .unitName = "LabGiriMinimoPerBenzina", .limits = {0, 2000, 1}, .flags = kRangeHint},
+        // "Numero iniettate di stabilizzazione"
         {QZ_BOUND(EditIniettate), .caption = 498, .captionName = "LabelIniettate", .limits = {0, 50, 1},
          .flags = kRangeHint},
+        // "Uscita da stabilizzazione", "s"
         {QZ_BOUND(EditUscita), .caption = 499, .captionName = "LabelUscita", .unit = 87, .unitName = "LabelS5",
          .limits = {0, 10, 1}, .flags = kRangeHint},
-        {QZ_BOUND(RadioGasAltiGiri), .caption = 375, .captionName = "LabelGasAltiGiri"},
+        {QZ_BOUND(RadioGasAltiGiri), .caption = 375, .captionName = "LabelGasAltiGiri"}, // "A GAS"
+        // "Contributo benzina"
         {QZ_BOUND(RadioContributoAltiGiri), .caption = 500, .captionName = "LabelContributoAltiGiri"},
-        {QZ_BOUND(RadioBenzinaAltiGiri), .caption = 377, .captionName = "LabelBenzinaAltiGiri"},
+        {QZ_BOUND(RadioBenzinaAltiGiri), .caption = 377, .captionName = "LabelBenzinaAltiGiri"}, // "A benzina"
+        // "Giri per funzionamento a benzina", "rpm"
         {QZ_BOUND(EditGiriPerBenzina), .caption = 371, .captionName = "LabelGiriPerBenzina", .unit = 89,
          .unitName = "LabGiriPerBenzina", .limits = {500, 9000, 1}, .flags = kRangeHint},
         {QZ_BOUND(EditTempoBenzina0), .limits = {0, 30, 0.01}, .flags = kRangeHint},
         {QZ_BOUND(EditTempoBenzina2), .limits = {0, 30, 0.01}, .flags = kRangeHint},
+        // "Tempo di iniezione per funzionamento a benzina", "ms"
         {QZ_BOUND(EditTempoBenzina3), .caption = 372, .captionName = "LabelTempiBenzina", .unit = 90,
          .unitName = "LabTempiBenzina", .limits = {0, 30, 0.01}, .flags = kRangeHint},
+        // "Valore di contributo benzina", "ms"
         {QZ_BOUND(EditTempoBenzina1), .caption = 584, .captionName = "LabelTempoBenzina1", .unit = 90,
          .unitName = "LabTempoBenzina1", .limits = {0, 30, 0.01}, .flags = kRangeHint},
+        // "Contributo benzina con tempo gas insufficiente"
         {QZ_BOUND(CheckSpruzzata), .caption = 497, .captionName = "LabelSpruzzata", .flags = kEnterClicks},
     };
     return rows;
@@ -264,6 +274,7 @@ void TPageCommutazione::TabCommutazioneShow()
 
 void TPageCommutazione::LoadListTexts()
 {
+    // "in accelerazione", "in decelerazione", "partenza a gas"
     cfgwin::SetList(ComboCambio, cfgwin::TextList({113, 114, 115}) << QStringLiteral("Monofuel"));
 }
 

@@ -60,13 +60,13 @@ const TFormConfig::BindingTable& TPageConfigurazione::Rows()
     using F = TFormConfig;
     using Owner = TPageConfigurazione;
     static const F::BindingTable rows = {
-        {QZ_BOUND(ComboCarburante), .caption = 106, .captionName = "LabelCarburante"},
-        {QZ_BOUND(ComboTipoIniettore), .caption = 107, .captionName = "LabelTipoIniettore"},
-        {QZ_BOUND(ComboFullGroup), .caption = 102, .captionName = "LabelFullGroup"},
-        {QZ_BOUND(ComboSegnaleGiri), .caption = 93, .captionName = "LabelSegnaleGiri"},
-        {QZ_BOUND(ComboCilindri), .caption = 96, .captionName = "LabelCilindri"},
-        {QZ_BOUND(ComboAccensione), .caption = 108, .captionName = "LabelAccensione"},
-        {QZ_BOUND(ComboPers), .caption = 700, .captionName = "LabelPers"},
+        {QZ_BOUND(ComboCarburante), .caption = 106, .captionName = "LabelCarburante"},       // "Tipo di carburante"
+        {QZ_BOUND(ComboTipoIniettore), .caption = 107, .captionName = "LabelTipoIniettore"}, // "Tipo di iniettori"
+        {QZ_BOUND(ComboFullGroup), .caption = 102, .captionName = "LabelFullGroup"},         // "Tipo di iniezione"
+        {QZ_BOUND(ComboSegnaleGiri), .caption = 93, .captionName = "LabelSegnaleGiri"},      // "Tipo di segnale giri"
+        {QZ_BOUND(ComboCilindri), .caption = 96, .captionName = "LabelCilindri"},            // "Numero cilindri"
+        {QZ_BOUND(ComboAccensione), .caption = 108, .captionName = "LabelAccensione"},       // "Tipo di accensione"
+        {QZ_BOUND(ComboPers), .caption = 700, .captionName = "LabelPers"},                   // "Personalizzazione"
         // Hidden holders of the injector pair's configured type: its name and
         // its code.
         {QZ_BOUND(EditTipoIniettore), .code = dm::kInjectorPairCode, .index = 1, .flags = kHidden},
@@ -174,7 +174,7 @@ void TPageConfigurazione::LoadListTexts()
     SetList(ComboCarburante, cfgrules::FuelItems(text));
     SetList(ComboTipoIniettore, cfgrules::InjectorTypeItems());
     SetList(ComboFullGroup, cfgrules::FullGroupItems(text));
-    SetList(ComboSegnaleGiri, TextList({94, 95}));
+    SetList(ComboSegnaleGiri, TextList({94, 95})); // "standard", "debole"
     FillCylinders();
     SetList(ComboAccensione, cfgrules::IgnitionItems(text));
     SetList(ComboPers, cfgrules::PersonalisationItems());

@@ -72,8 +72,10 @@ const TFormConfig::BindingTable& TPageCorrezioni::Rows()
         {QZ_BOUND(EditNumeroIniettateSmagr), .code = dm::kCutoffReturnInjectionsCode,
          .captionName = "LabelNumeroIniettateSmagr", .limits = kItemLimits, .flags = kByCode},
         // The gas injections in cut-off through their own accessor.
+        // "rpm"
         {QZ_BOUND(EditGiriCutoff), .index = 0, .caption = 672, .captionName = "LabelGiriCutoff",
          .limits = {0, 4000, 1}},
+        // "Tempo di iniezione (ms)"
         {QZ_BOUND(EditTempoCutoff), .index = 1, .caption = 673, .captionName = "LabelTempoCutoff",
          .limits = {0, 6, 0.01}},
     };

@@ -28,6 +28,8 @@ public:
     // The grids fitted to the page (the page's loading, and the window's
     // resize and the page's own): none asks for more than the page has.
     void FitCorrezioniGrids();
+    void Fit() override { FitCorrezioniGrids(); }
+    bool FitsWithSheet() const override { return true; }
 
     // ---- What the window asks of the page ---------------------------------------
     // The preset buttons' pictures, released and pressed (with the window's,

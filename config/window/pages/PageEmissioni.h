@@ -32,6 +32,7 @@ public:
     // The grids sized to the page and the shapes and title around them
     // (also the window's resize).
     void LayoutEmissioniGrids();
+    void Fit() override { LayoutEmissioniGrids(); }
     // The cell centres of the emissions map (a double click on an axis cell).
     void ShowCentriCelle();
 

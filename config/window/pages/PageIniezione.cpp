@@ -42,12 +42,16 @@ const TFormConfig::BindingTable& TPageIniezione::Rows()
         {QZ_BOUND(EditTMaxExtraInjBenz), .code = dm::kExtraInjPetrolMaxCode, .captionName = "LabelTMaxExtraInjBenz",
          .unitName = "LabelMsTMaxExtraInjBenz", .limits = kItemLimits, .flags = kByCode},
         // The injector times through their own accessor (no read-back).
+        // "Tempo minimo apertura iniettore", "ms"
         {QZ_BOUND(EditAperturaInj), .caption = 152, .captionName = "LabelTAperturaInj", .unit = 90,
          .unitName = "LabelMsTAperturaInj", .limits = {0, 0, 0.01}, .flags = kRangeHint},
+        // "Tempo minimo chiusura iniettore", "ms"
         {QZ_BOUND(EditChiusuraInj), .caption = 153, .captionName = "LabelTChiusuraInj", .unit = 90,
          .unitName = "LabelMsTChiusuraInj", .limits = {0, 0, 0.01}, .flags = kRangeHint},
+        // "Offset iniettore benzina", "ms"
         {QZ_BOUND(EditTempoMortoBenz), .caption = 200, .captionName = "LabelTempoMortoBenz", .unit = 90,
          .unitName = "LabelMsTempoMortoBenz", .limits = {0, 0, 0.01}, .flags = kRangeHint},
+        // "Offset iniettore gas", "ms"
         {QZ_BOUND(EditTempoMortoGas), .caption = 201, .captionName = "LabelTempoMortoGas", .unit = 90,
          .unitName = "LabelMsTempoMortoGas", .limits = {0, 0, 0.01}, .flags = kRangeHint},
         // The extra injections beside the offsets.
@@ -55,6 +59,7 @@ const TFormConfig::BindingTable& TPageIniezione::Rows()
          .unitName = "LabelMsTempoBenzExtra", .limits = kItemLimits, .flags = kByCode},
         {QZ_BOUND(EditTempoGasExtra), .code = dm::kExtraInjTimesCode, .index = 1, .captionName = "LabelExtraIniettate2",
          .unitName = "LabelMsTempoGasExtra", .limits = kItemLimits, .flags = kByCode},
+        // "Max tempo iniezione", "ms"
         {QZ_BOUND(EditTInjSup22), .caption = 400, .captionName = "LabelTInjSup22", .unit = 90,
          .unitName = "LabelMsTInjSup22", .limits = {0.02, 30, 0.02}, .flags = kRangeHint},
     };

@@ -81,10 +81,11 @@ const TFormConfig::BindingTable& TPageMappa::Rows()
     static const F::BindingTable rows = {
         {QZ_BOUND(EditSmagrimento), .code = dm::kLeaningCode, .captionName = "LabelSmagrimento", .limits = kItemLimits,
          .flags = kCommit | kRangeHint | kLoadByCode},
-        {QZ_BOUND(RadioMapK), .caption = 691},
+        {QZ_BOUND(RadioMapK), .caption = 691}, // "mappa estesa"
         {QZ_BOUND(RadioMapAdatta)},
-        {QZ_BOUND(RadioMapCorr), .caption = 692},
+        {QZ_BOUND(RadioMapCorr), .caption = 692}, // "mappa ridotta"
         {QZ_BOUND(CheckExtraInj), .flags = kEnterClicks},
+        // "Taglio extrainiettate"
         {QZ_BOUND(CheckTagliaExtraIniettate), .caption = 693, .captionName = "LabelTagliaExtraIniettate",
          .flags = kEnterClicks},
         {QZ_BOUND(CheckAutotaratura), .caption = 742, .flags = kEnterClicks}, // "Autotaratura con t. b. max."

@@ -39,6 +39,7 @@ public:
     // The grid fitted to the page and the axis shapes and titles around it
     // (also the window's resize).
     void LayoutMappaGrid();
+    void Fit() override { LayoutMappaGrid(); }
 
     // ---- What the window asks of the page ---------------------------------------
     // The window's cell-variation dialog for the map's edits (null: none any

@@ -27,19 +27,25 @@ const TFormConfig::BindingTable& TPagePressione::Rows()
     using F = TFormConfig;
     using Owner = TPagePressione;
     static const F::BindingTable rows = {
+        // "Offset"
         {QZ_BOUND(EditOffsetDiff), .caption = 211, .captionName = "LabelOffsetDiff", .unitName = "LabelMbarOffsetDiff",
          .limits = {-2000, 2000, 1}, .flags = kRangeHint},
+        // "Pendenza"
         {QZ_BOUND(EditPendenzaDiff), .caption = 212, .captionName = "LabelPendenzaDiff",
          .unitName = "LabelMbarVPendenzaDiff", .limits = {0, 3000, 1}, .flags = kRangeHint},
+        // "Offset"
         {QZ_BOUND(EditOffset), .caption = 211, .captionName = "LabelOffset", .unitName = "LabelMbarOffset",
          .limits = {-2000, 2000, 1}, .flags = kRangeHint},
+        // "Pendenza"
         {QZ_BOUND(EditPendenza), .caption = 212, .captionName = "LabelPendenza", .unitName = "LabelMbarVPendenza",
          .limits = {0, 2000, 1}, .flags = kRangeHint},
         // Kept in step with the data module, never shown.
-        {QZ_BOUND(RadioMapInterno), .caption = 208, .flags = kHidden},
-        {QZ_BOUND(RadioMapEsterno), .caption = 209, .flags = kHidden},
+        {QZ_BOUND(RadioMapInterno), .caption = 208, .flags = kHidden}, // "interno"
+        {QZ_BOUND(RadioMapEsterno), .caption = 209, .flags = kHidden}, // "esterno"
+        // "Misuratore di pressione disponibile"
         {QZ_BOUND(ComboMisuratorePressione), .caption = 252, .captionName = "LabelTipoMisuratorePressione",
          .flags = kHidden},
+        // "Lettura della pressione"
         {QZ_BOUND(ComboPressioneMisurata), .caption = 255, .captionName = "LabelTipoPressioneMisurata",
          .flags = kHidden},
         {QZ_BOUND(ComboSensoreMap), .flags = kHidden},
@@ -95,8 +101,8 @@ void TPagePressione::ApplyPressurePageVisibility()
 
 void TPagePressione::LoadListTexts()
 {
-    cfgwin::SetList(ComboMisuratorePressione, cfgwin::TextList({253, 254}));
-    cfgwin::SetList(ComboPressioneMisurata, cfgwin::TextList({256, 257}));
+    cfgwin::SetList(ComboMisuratorePressione, cfgwin::TextList({253, 254})); // "assoluto", "differenziale"
+    cfgwin::SetList(ComboPressioneMisurata, cfgwin::TextList({256, 257}));   // "assoluta", "differenziale"
 }
 
 void TPagePressione::LoadMapSelector()

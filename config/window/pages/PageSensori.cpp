@@ -40,28 +40,34 @@ const TFormConfig::BindingTable& TPageSensori::Rows()
          .flags = kCommit | kLoadByCode},
         {QZ_BOUND(EditRifLambda), .code = dm::kLambdaReferenceCode, .captionName = "LabelRifLambda",
          .unitName = "LabelV10", .limits = kItemLimits, .flags = kByCode},
-        {QZ_BOUND(ComboNumeroSonde), .caption = 381, .captionName = "LabelNumeroSonde"},
+        {QZ_BOUND(ComboNumeroSonde), .caption = 381, .captionName = "LabelNumeroSonde"}, // "Numero di bancate"
         {QZ_BOUND(EditCorrBancata2), .code = dm::kSecondBankCode, .captionName = "LabelCorrBancata2",
          .limits = {-20, 20, 1}, .flags = kRangeHint},
+        // "Sonda lambda 1          (filo BIANCO)"
         {QZ_BOUND(ComboSonda1), .caption = 382, .captionName = "LabelTipoSonda1"},
+        // "Sonda lambda 2          (filo BIANCO/NERO)"
         {QZ_BOUND(ComboSonda2), .caption = 383, .captionName = "LabelTipoSonda2"},
+        // "Tipo di indicatore di livello GAS"
         {QZ_BOUND(ComboSensore), .caption = 132, .captionName = "LabelSensoreLivello"},
         // The switch's kind has no place among the ECU's settings: kept for
         // its texts, never shown.
         {QZ_BOUND(ComboCommutatore), .flags = kHidden},
-        {QZ_BOUND(EditLivello1), .caption = 138, .captionName = "LabelSensore1", .limits = {0, 255, 1},
+        {QZ_BOUND(EditLivello1), .caption = 138, .captionName = "LabelSensore1", .limits = {0, 255, 1}, // "riserva"
          .flags = kRangeHint},
-        {QZ_BOUND(EditLivello2), .caption = 139, .captionName = "LabelSensore2", .limits = {0, 255, 1},
+        {QZ_BOUND(EditLivello2), .caption = 139, .captionName = "LabelSensore2", .limits = {0, 255, 1}, // "1/4"
          .flags = kRangeHint},
-        {QZ_BOUND(EditLivello3), .caption = 140, .captionName = "LabelSensore3", .limits = {0, 255, 1},
+        {QZ_BOUND(EditLivello3), .caption = 140, .captionName = "LabelSensore3", .limits = {0, 255, 1}, // "2/4"
          .flags = kRangeHint},
-        {QZ_BOUND(EditLivello4), .caption = 141, .captionName = "LabelSensore4", .limits = {0, 255, 1},
+        {QZ_BOUND(EditLivello4), .caption = 141, .captionName = "LabelSensore4", .limits = {0, 255, 1}, // "3/4"
          .flags = kRangeHint},
+        // "Ritorno automatico a benzina"
         {QZ_BOUND(CheckRitornoBenzina), .caption = 135, .captionName = "LabelCheckRitornoBenzina",
          .flags = kEnterClicks},
         {QZ_BOUND(EditRitornoBenzina), .code = dm::kPetrolReturnTimeCode, .captionName = "LabelRitornoBenzina",
          .unitName = "LabelS12", .limits = {0, 254, 1}, .flags = kCommit | kRangeHint},
+        // "Aumento del tempo per il riempimento delle tubazioni del GAS"
         {QZ_BOUND(CheckElettrovalvole), .caption = 363, .captionName = "LabelElettrovalvole", .flags = kEnterClicks},
+        // "Alimentazione variatore d'anticipo con filo dedicato elettrovalvola posteriore"
         {QZ_BOUND(CheckAlimentazione), .caption = 496, .captionName = "LabelAlimentazione", .flags = kEnterClicks},
     };
     return rows;
@@ -187,8 +193,9 @@ bool TPageSensori::ReturnToPetrolTicked() const { return CheckRitornoBenzina->is
 void TPageSensori::LoadListTexts()
 {
     FillLambdaTypes();
-    cfgwin::SetList(ComboSonda1, cfgwin::TextList({384, 385, 386}));
-    cfgwin::SetList(ComboSonda2, cfgwin::TextList({384, 385, 386}));
+    cfgwin::SetList(ComboSonda1, cfgwin::TextList({384, 385, 386})); // "Non connessa", "Anteriore", "Posteriore"
+    cfgwin::SetList(ComboSonda2, cfgwin::TextList({384, 385, 386})); // "Non connessa", "Anteriore", "Posteriore"
+    // "Commutatore con indicatore", "Solo pulsante commutatore"
     cfgwin::SetList(ComboCommutatore, cfgwin::TextList({361, 362}));
 }
 

@@ -44,9 +44,10 @@ const TFormConfig::BindingTable& TPageTaratura::Rows()
          .unitName = "LabGiriAutotaratura", .limits = kItemLimits, .flags = kByCode},
         {QZ_BOUND(EditTempTaratura), .code = dm::kCalibrationTempCode, .captionName = "LabelTempTaratura",
          .unitName = "LabelT3", .limits = kItemLimits, .flags = kByCode},
+        // "Tempo iniezione gas di default", "ms"
         {QZ_BOUND(EditTInjDefault), .caption = 289, .captionName = "LabelTInjDefault", .unit = 90,
          .unitName = "LabelMsInjDefault", .limits = {1, 10, 0.01}, .flags = kRangeHint},
-        {QZ_BOUND(CheckModificaSequenza), .caption = 387, .flags = kEnterClicks},
+        {QZ_BOUND(CheckModificaSequenza), .caption = 387, .flags = kEnterClicks}, // "Anticipa la sequenza di iniezione"
     };
     return rows;
 }

@@ -65,16 +65,18 @@ const TFormConfig::BindingTable& TPageTemp::Rows()
     using F = TFormConfig;
     using Owner = TPageTemp;
     static const F::BindingTable rows = {
+        // "Tipo di sensore temperatura gas"
         {QZ_BOUND(ComboTempRiduttore), .caption = 227, .captionName = "LabelTempGas"},
-        {QZ_BOUND(CheckTempRiduttore), .caption = 228, .flags = kEnterClicks},
-        {QZ_BOUND(CheckTempGas), .caption = 229, .flags = kEnterClicks},
+        {QZ_BOUND(CheckTempRiduttore), .caption = 228, .flags = kEnterClicks}, // "Abilita cambio con temp. acqua"
+        {QZ_BOUND(CheckTempGas), .caption = 229, .flags = kEnterClicks},       // "Abilita cambio con temp. gas"
+        // "Utilizza sensore di temperatura motore della vettura"
         {QZ_BOUND(CheckTempMotore), .caption = 230, .flags = kEnterClicks},
         // The sensor's parameters, typed in only while they are being
         // modified; their captions are the layout's own.
         {QZ_BOUND(EditRPullUp), .limits = {1, 5000, 1}, .flags = kReadOnly},
-        {QZ_BOUND(EditDeltaT), .unit = 86, .unitName = "LabDeltaT", .limits = {1, 100, 1}, .flags = kReadOnly},
-        {QZ_BOUND(EditTMin), .unit = 86, .unitName = "LabTMin", .limits = {-40, 120, 1}, .flags = kReadOnly},
-        {QZ_BOUND(EditTMax), .unit = 86, .unitName = "LabTMax", .limits = {0, 180, 1}, .flags = kReadOnly},
+        {QZ_BOUND(EditDeltaT), .unit = 86, .unitName = "LabDeltaT", .limits = {1, 100, 1}, .flags = kReadOnly}, // "°C"
+        {QZ_BOUND(EditTMin), .unit = 86, .unitName = "LabTMin", .limits = {-40, 120, 1}, .flags = kReadOnly},   // "°C"
+        {QZ_BOUND(EditTMax), .unit = 86, .unitName = "LabTMax", .limits = {0, 180, 1}, .flags = kReadOnly},     // "°C"
     };
     return rows;
 }
@@ -165,6 +167,7 @@ void TPageTemp::TabTempShow()
     showSensorParameters();
 }
 
+// "Sensore 4k7", "Sensore Bosch"
 void TPageTemp::LoadListTexts() { cfgwin::SetList(ComboTempRiduttore, cfgwin::TextList({528, 529})); }
 
 void TPageTemp::ShowSensorChoices()

@@ -47,6 +47,8 @@ public:
     bool AskLeaveTemperatura();
     // The table fitted to the page (also the window's resize).
     void FitTempGrid();
+    void Fit() override { FitTempGrid(); }
+    bool FitsWithSheet() const override { return true; }
     // The learning row shows the live reading (the live tick).
     void ShowLiveReading();
 

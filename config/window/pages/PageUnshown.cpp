@@ -1,6 +1,7 @@
 // The three sheets that are never shown: Filtro (the window's placeholder
 // grids), and the Iniezione+ and Dati di test pages, whose editors keep their
 // bindings.
+#include "PageFiltro.h"
 #include "PageSequenza.h"
 #include "PageTest.h"
 
@@ -59,15 +60,22 @@ const TFormConfig::BindingTable& TPageTest::Rows()
     return rows;
 }
 
-void TFormConfig::BuildFiltro()
+const TFormConfig::BindingTable& TPageFiltro::Rows()
 {
-    Builder b(this, TabFiltroBenzina);
-    DrawGridFiltro = new QWidget(TabFiltroBenzina);
-    DrawGridFiltro->setObjectName(QStringLiteral("DrawGridFiltro"));
-    DrawGridSgancio = new QWidget(TabFiltroBenzina);
-    DrawGridSgancio->setObjectName(QStringLiteral("DrawGridSgancio"));
-    b.Place(DrawGridFiltro, 0, 0);
-    b.Place(DrawGridSgancio, 1, 0);
+    static const TFormConfig::BindingTable none;
+    return none;
+}
+
+void TPageFiltro::Build()
+{
+    TFormConfig& form = Form();
+    TFormConfig::Builder b(&form, Sheet());
+    form.DrawGridFiltro = new QWidget(Sheet());
+    form.DrawGridFiltro->setObjectName(QStringLiteral("DrawGridFiltro"));
+    form.DrawGridSgancio = new QWidget(Sheet());
+    form.DrawGridSgancio->setObjectName(QStringLiteral("DrawGridSgancio"));
+    b.Place(form.DrawGridFiltro, 0, 0);
+    b.Place(form.DrawGridSgancio, 1, 0);
 }
 
 void TPageSequenza::Build()

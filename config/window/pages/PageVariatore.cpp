@@ -29,7 +29,7 @@ const TFormConfig::BindingTable& TPageVariatore::Rows()
     using F = TFormConfig;
     using Owner = TPageVariatore;
     static const F::BindingTable rows = {
-        {QZ_BOUND(CheckVariatore), .caption = 552, .flags = kEnterClicks},
+        {QZ_BOUND(CheckVariatore), .caption = 552, .flags = kEnterClicks}, // "Lettura giri da variatore"
     };
     return rows;
 }

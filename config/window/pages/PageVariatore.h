@@ -24,6 +24,8 @@ public:
     void CheckVariatoreClick();
     // The map fitted to the page (the window's resize).
     void FitVariatoreGrid();
+    void Fit() override { FitVariatoreGrid(); }
+    bool FitsWithSheet() const override { return true; }
 
     TCorrectionGrid* DrawGridVariatore = nullptr;
     QCheckBox* CheckVariatore = nullptr;

@@ -9,6 +9,7 @@
 #include "PageRig.h"
 #include "complib/language/LanguageLibrary.h"
 #include "complib/translator/Translator.h"
+#include "config/window/ConfigTabBar.h"
 #include "config/window/FormConfigParts.h"
 #include "config/window/PageWidgets.h"
 #include "config/window/PanelBarra.h"
@@ -593,7 +594,7 @@ TEST_P(GeometryTest, EveryTabCaptionIsDrawnAlikeOnOneLineClearOfItsEdges)
         EXPECT_LE(bar->mapTo(w.get(), rect.bottomRight()).x(), w->width() - 1) << tab << " lies past the window";
         if (page == cfgwin::PageEsci || page == cfgwin::PageConnect)
             continue;
-        const TFormConfig::TabCaption caption = w->TabCaptionOf(page, rect);
+        const TConfigTabBar::Caption caption = static_cast<TConfigTabBar*>(bar)->CaptionOf(page, rect);
         const QFontMetrics fm(caption.font);
         fonts.insert(caption.font.toString().toStdString());
         EXPECT_FALSE(caption.twoLines) << tab << ": " << caption.text.toStdString() << " breaks";
