@@ -109,6 +109,43 @@ std::optional<AxisRange> AutomaticRange(const std::array<Extent, kSeriesCount>& 
     return range;
 }
 
+void TRhythm::Add(double interval)
+{
+    if (!(interval > 0) || !std::isfinite(interval))
+        return;
+    const long long ms = std::llround(interval * 1000);
+    if (ms <= 0)
+        return;
+    auto it = std::lower_bound(counts_.begin(), counts_.end(), ms,
+                               [](const std::pair<long long, std::size_t>& c, long long v) { return c.first < v; });
+    const std::size_t at = static_cast<std::size_t>(it - counts_.begin());
+    if (it == counts_.end() || it->first != ms) {
+        counts_.insert(it, {ms, 0});
+        if (total_ > 0 && at <= median_)
+            ++median_;
+    }
+    ++counts_[at].second;
+    if (total_++ > 0 && at < median_)
+        ++below_;
+    // The lower median is the interval at index (total - 1) / 2 in order:
+    // one more interval moves it at most to the next length either way.
+    const std::size_t index = (total_ - 1) / 2;
+    while (index < below_)
+        below_ -= counts_[--median_].second;
+    while (index >= below_ + counts_[median_].second)
+        below_ += counts_[median_++].second;
+}
+
+double TRhythm::Median() const { return total_ == 0 ? 0.0 : counts_[median_].first * 0.001; }
+
+bool IsGap(double interval, double rhythm)
+{
+    // In whole milliseconds, as the times are: three times 20 ms is no gap.
+    if (!(rhythm > 0) || !std::isfinite(interval) || !std::isfinite(rhythm))
+        return false;
+    return std::llround(interval * 1000) > std::llround(kGapRhythms * rhythm * 1000);
+}
+
 int CurvesOfBanks(int bankCount) { return bankCount == 2 ? kSeriesCount : 8; }
 
 double TimeLabelStep(double span, int pixels, int minSpacing)

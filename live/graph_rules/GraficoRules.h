@@ -13,8 +13,11 @@
 #include <QSizeF>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace grafico {
 
@@ -77,6 +80,38 @@ std::optional<AxisRange> AutomaticRange(const std::array<Extent, kSeriesCount>& 
 // How many curves a row of a file with bankCount banks fills: the
 // second-bank curves only from a two-bank file.
 int CurvesOfBanks(int bankCount);
+
+// Where a recording has a gap. A recording carries no mark where no data
+// came; its times show it: no line joins two consecutive points that lie
+// more than kGapRhythms times the recording's rhythm apart, the median of
+// the intervals between its points. The rhythm is the one of the points
+// before, so that a run shows its gaps as they come and its file, loaded,
+// shows the same.
+inline constexpr double kGapRhythms = 3;
+
+// The median of the intervals added so far, to the millisecond (the
+// resolution of a recording's times); intervals that are not positive do
+// not count.
+class TRhythm {
+public:
+    void Clear() { *this = TRhythm(); }
+    void Add(double interval);
+    // Seconds; 0 while no interval counts.
+    double Median() const;
+
+private:
+    // How many intervals of each length in ms, by length (a recording has
+    // a few lengths); the lower median's place in it and how many intervals
+    // are shorter.
+    std::vector<std::pair<long long, std::size_t>> counts_;
+    std::size_t total_ = 0;
+    std::size_t median_ = 0;
+    std::size_t below_ = 0;
+};
+
+// Whether no line joins two consecutive points `interval` seconds apart in
+// a recording of that rhythm (TRhythm::Median): never while it has none.
+bool IsGap(double interval, double rhythm);
 
 // The step between the time labels: the smallest of 1, 2 and 5 times a power
 // of ten that puts at least minSpacing pixels between labels on an axis of

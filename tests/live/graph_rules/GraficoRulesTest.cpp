@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 using grafico::AxisRange;
@@ -96,6 +100,53 @@ TEST(GraficoRules, FilesFillTheSecondBankCurvesOnlyWithTwoBanks)
     EXPECT_EQ(grafico::CurvesOfBanks(1), 8);
     EXPECT_EQ(grafico::CurvesOfBanks(2), grafico::kSeriesCount);
     EXPECT_EQ(grafico::CurvesOfBanks(3), 8);
+}
+
+TEST(GraficoRules, RhythmIsTheMedianIntervalAndAGapMoreThanThreeTimesIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> intervals; // seconds
+        double median;                 // seconds
+    };
+    const Case cases[] = {
+        {"none", {}, 0},
+        {"one", {0.02}, 0.02},
+        {"steady with a hole", {0.02, 0.02, 0.02, 1.75, 0.02}, 0.02},
+        {"lower of an even count", {0.02, 0.08}, 0.02},
+        {"jitter", {0.021, 0.019, 0.025, 0.02, 0.022}, 0.021},
+        {"the median moves up", {0.02, 0.05, 0.05, 0.05}, 0.05},
+        {"the median moves down", {0.05, 0.05, 0.02, 0.02, 0.01}, 0.02},
+        {"rounded to the millisecond", {0.0196, 0.0204}, 0.02},
+        {"not positive and not finite do not count", {0.02, 0, -5, 0.0004, std::nan(""), 0.03}, 0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grafico::TRhythm r;
+        for (double i : c.intervals)
+            r.Add(i);
+        EXPECT_NEAR(r.Median(), c.median, 1e-12);
+        r.Clear();
+        EXPECT_EQ(r.Median(), 0);
+    }
+    // The lower median of many, against a sort.
+    grafico::TRhythm r;
+    std::vector<long long> added;
+    for (int i = 0; i < 2000; ++i) {
+        const long long ms = 1 + (i * 7919) % 97;
+        r.Add(ms * 0.001);
+        added.push_back(ms);
+        std::vector<long long> sorted = added;
+        std::nth_element(sorted.begin(), sorted.begin() + (sorted.size() - 1) / 2, sorted.end());
+        ASSERT_NEAR(r.Median(), sorted[(sorted.size() - 1) / 2] * 0.001, 1e-12) << i;
+    }
+
+    EXPECT_FALSE(grafico::IsGap(0.06, 0.02)) << "three times is no gap";
+    EXPECT_TRUE(grafico::IsGap(0.061, 0.02));
+    EXPECT_TRUE(grafico::IsGap(1.75, 0.02));
+    EXPECT_FALSE(grafico::IsGap(1.75, 0)) << "no rhythm yet";
+    EXPECT_FALSE(grafico::IsGap(-10, 0.02));
+    EXPECT_FALSE(grafico::IsGap(std::nan(""), 0.02));
 }
 
 TEST(GraficoRules, TimeLabelsStepInOneTwoFiveAtLeastEightyPixelsApart)
