@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace grafico {
 
@@ -160,6 +161,42 @@ double TimeLabelStep(double span, int pixels, int minSpacing)
                 return m * power;
         power *= 10;
     }
+}
+
+int TimeLabelCount(double min, double max, double step)
+{
+    if (!(step > 0) || !(max >= min) || !std::isfinite(min) || !std::isfinite(max))
+        return 0;
+    return static_cast<int>(std::floor(max / step + 1e-9) - std::ceil(min / step - 1e-9)) + 1;
+}
+
+double TimeLabelStep(double min, double max, int pixels, int leastLabels, int minSpacing)
+{
+    const double span = max - min;
+    const double step = TimeLabelStep(span, pixels, minSpacing);
+    if (!(span > 0) || !std::isfinite(span) || TimeLabelCount(min, max, step) >= leastLabels)
+        return step;
+    // The finer steps below the first, largest first, down to the least:
+    // those of 5, 4, 2.5, 2 and 1 before the others.
+    const double least = span * std::max(1, minSpacing) / std::max(1, pixels);
+    const double top = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const auto finer = [&](std::initializer_list<double> multiples) {
+        for (double power = top;; power /= 10)
+            for (const double m : multiples) {
+                const double v = m * power;
+                if (v >= step * (1 - 1e-9))
+                    continue;
+                if (v < least * (1 - 1e-9))
+                    return 0.0;
+                const bool wholeTenths = std::abs(v * 10 - std::round(v * 10)) < 1e-6;
+                if (wholeTenths && TimeLabelCount(min, max, v) >= leastLabels)
+                    return v;
+            }
+    };
+    for (const double v : {finer({5, 4, 2.5, 2, 1}), finer({8, 6, 3, 1.5, 1.2})})
+        if (v > 0)
+            return v;
+    return step;
 }
 
 PrintPlacement ChartPrintPlacement(QSizeF pageDots, double printerDpi, double chartDpi, QMarginsF marginsPercent)

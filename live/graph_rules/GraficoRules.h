@@ -118,9 +118,22 @@ bool IsGap(double interval, double rhythm);
 // `pixels` pixels showing `span` seconds.
 inline constexpr int kTimeLabelSpacing = 80;
 double TimeLabelStep(double span, int pixels, int minSpacing = kTimeLabelSpacing);
+// The same for an axis from min to max seconds that should carry at least
+// leastLabels labels (a printed page): where that step leaves fewer, the
+// largest finer step of 5, 4, 2.5, 2 or 1 times a power of ten, else of 8, 6,
+// 3, 1.5 or 1.2 times one, in whole tenths of a second, that gives that many
+// and still keeps minSpacing pixels between them; the first step when none
+// does.
+double TimeLabelStep(double min, double max, int pixels, int leastLabels, int minSpacing = kTimeLabelSpacing);
+// The time labels a printed chart carries at least.
+inline constexpr int kPrintedTimeLabels = 5;
+// How many multiples of step lie from min to max.
+int TimeLabelCount(double min, double max, double step);
 
-// Print margins in percent of the page: left, top, right, bottom.
-inline constexpr QMarginsF kPrintMarginsPercent(15, 23, 15, 23);
+// Print margins in percent of the page's printable area: left, top, right,
+// bottom. The printer keeps its own margins around that area: the chart
+// takes nearly all of it.
+inline constexpr QMarginsF kPrintMarginsPercent(3, 3, 3, 3);
 
 // Where the chart goes on a printed page. The chart fills the page inside
 // the margins and is laid out there in its own pixels, chartDpi to the inch,

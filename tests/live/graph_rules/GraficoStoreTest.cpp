@@ -150,7 +150,7 @@ TEST(GraficoStore, RowsFurtherApartThanTheirRhythmAllowsBreakEveryCurve)
 {
     struct Case {
         const char* name;
-        std::vector<int> ms; // the rows' times
+        std::vector<int> ms;           // the rows' times
         std::vector<double> gapsAfter; // the times after which the curves break
     };
     const Case cases[] = {
