@@ -117,13 +117,17 @@ void TRhythm::Add(double interval)
     const long long ms = std::llround(interval * 1000);
     if (ms <= 0)
         return;
-    auto it = std::lower_bound(counts_.begin(), counts_.end(), ms,
-                               [](const std::pair<long long, std::size_t>& c, long long v) { return c.first < v; });
-    const std::size_t at = static_cast<std::size_t>(it - counts_.begin());
-    if (it == counts_.end() || it->first != ms) {
-        counts_.insert(it, {ms, 0});
-        if (total_ > 0 && at <= median_)
-            ++median_;
+    // Most intervals are the median's own length.
+    std::size_t at = median_;
+    if (total_ == 0 || counts_[median_].first != ms) {
+        auto it = std::lower_bound(counts_.begin(), counts_.end(), ms,
+                                   [](const std::pair<long long, std::size_t>& c, long long v) { return c.first < v; });
+        at = static_cast<std::size_t>(it - counts_.begin());
+        if (it == counts_.end() || it->first != ms) {
+            counts_.insert(it, {ms, 0});
+            if (total_ > 0 && at <= median_)
+                ++median_;
+        }
     }
     ++counts_[at].second;
     if (total_++ > 0 && at < median_)
