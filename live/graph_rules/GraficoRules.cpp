@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace grafico {
 
@@ -110,13 +111,16 @@ std::optional<AxisRange> AutomaticRange(const std::array<Extent, kSeriesCount>& 
     return range;
 }
 
-void TRhythm::Add(double interval)
+bool TRhythm::Add(double interval)
 {
     if (!(interval > 0) || !std::isfinite(interval))
-        return;
-    const long long ms = std::llround(interval * 1000);
+        return false;
+    // Rounded to the nearest millisecond (it is positive).
+    const long long ms = static_cast<long long>(interval * 1000 + 0.5);
     if (ms <= 0)
-        return;
+        return false;
+    const bool first = total_ == 0;
+    const long long was = first ? 0 : counts_[median_].first;
     // Most intervals are the median's own length.
     std::size_t at = median_;
     if (total_ == 0 || counts_[median_].first != ms) {
@@ -139,16 +143,17 @@ void TRhythm::Add(double interval)
         below_ -= counts_[--median_].second;
     while (index >= below_ + counts_[median_].second)
         below_ += counts_[median_++].second;
+    return first || counts_[median_].first != was;
 }
 
 double TRhythm::Median() const { return total_ == 0 ? 0.0 : counts_[median_].first * 0.001; }
 
-bool IsGap(double interval, double rhythm)
+double GapLimit(double rhythm)
 {
     // In whole milliseconds, as the times are: three times 20 ms is no gap.
-    if (!(rhythm > 0) || !std::isfinite(interval) || !std::isfinite(rhythm))
-        return false;
-    return std::llround(interval * 1000) > std::llround(kGapRhythms * rhythm * 1000);
+    if (!(rhythm > 0) || !std::isfinite(rhythm))
+        return std::numeric_limits<double>::infinity();
+    return (std::llround(kGapRhythms * rhythm * 1000) + 0.5) * 0.001;
 }
 
 int CurvesOfBanks(int bankCount) { return bankCount == 2 ? kSeriesCount : 8; }

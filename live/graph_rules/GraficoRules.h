@@ -95,7 +95,8 @@ inline constexpr double kGapRhythms = 3;
 class TRhythm {
 public:
     void Clear() { *this = TRhythm(); }
-    void Add(double interval);
+    // True when the median changed.
+    bool Add(double interval);
     // Seconds; 0 while no interval counts.
     double Median() const;
 
@@ -109,9 +110,13 @@ private:
     std::size_t below_ = 0;
 };
 
+// The longest interval between two consecutive points of a recording of
+// that rhythm (TRhythm::Median) that a line joins: kGapRhythms times it, to
+// the millisecond; infinite while it has none.
+double GapLimit(double rhythm);
 // Whether no line joins two consecutive points `interval` seconds apart in
-// a recording of that rhythm (TRhythm::Median): never while it has none.
-bool IsGap(double interval, double rhythm);
+// a recording of that rhythm.
+inline bool IsGap(double interval, double rhythm) { return interval > GapLimit(rhythm); }
 
 // The step between the time labels: the smallest of 1, 2 and 5 times a power
 // of ten that puts at least minSpacing pixels between labels on an axis of

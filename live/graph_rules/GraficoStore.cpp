@@ -30,6 +30,7 @@ void TSampleStore::Clear()
     breakPending_ = false;
     ascending_ = true;
     rhythm_.Clear();
+    gapLimit_ = GapLimit(0);
 }
 
 void TSampleStore::Reserve(std::size_t rows)
@@ -46,9 +47,10 @@ void TSampleStore::Append(double t, const CurveValues& values, int curves)
         if (interval < 0)
             ascending_ = false;
         // Times that went back somewhere keep no rhythm: no gaps then.
-        if (ascending_ && IsGap(interval, rhythm_.Median()))
+        if (ascending_ && interval > gapLimit_)
             breakPending_ = true;
-        rhythm_.Add(interval);
+        if (rhythm_.Add(interval))
+            gapLimit_ = GapLimit(rhythm_.Median());
     }
     if (breakPending_ && !time_.empty())
         breaks_.push_back(time_.size());

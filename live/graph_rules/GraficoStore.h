@@ -60,6 +60,8 @@ private:
     // The rows that start the curves anew, ascending.
     std::vector<std::size_t> breaks_;
     TRhythm rhythm_;
+    // grafico::GapLimit of the rhythm so far.
+    double gapLimit_ = GapLimit(0);
     bool breakPending_ = false;
     bool ascending_ = true;
 };

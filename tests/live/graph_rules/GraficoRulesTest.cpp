@@ -123,8 +123,11 @@ TEST(GraficoRules, RhythmIsTheMedianIntervalAndAGapMoreThanThreeTimesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         grafico::TRhythm r;
-        for (double i : c.intervals)
-            r.Add(i);
+        for (double i : c.intervals) {
+            const double before = r.Median();
+            const bool changed = r.Add(i);
+            EXPECT_EQ(changed, r.Median() != before) << i;
+        }
         EXPECT_NEAR(r.Median(), c.median, 1e-12);
         r.Clear();
         EXPECT_EQ(r.Median(), 0);
