@@ -30,7 +30,7 @@ enum class TAcqError {
 
 struct TAcqResult {
     TAcqError Error = TAcqError::None;
-    QString Detail; // the system's reason, when there is one
+    QString Detail;  // the system's reason, when there is one
     bool Ok() const { return Error == TAcqError::None; }
 };
 

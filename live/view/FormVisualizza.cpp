@@ -543,8 +543,7 @@ void TFormVisualizza::TimerTimer()
     LabTempRid->setText(visualizza::TemperatureText(values_.ReducerTemp, separator_, notAvailable_));
     ImageRidGray->setVisible(values_.ReducerTemp == 0 && connected);
     if (values_.ReducerTemp != previousReducerTemp_ || redrawPending_)
-        redrawNeedle(TGaugeDial::ReducerTemp, dm::TruncToInt(previousReducerTemp_),
-                     dm::TruncToInt(values_.ReducerTemp));
+        redrawNeedle(TGaugeDial::ReducerTemp, dm::TruncToInt(previousReducerTemp_), dm::TruncToInt(values_.ReducerTemp));
     LabTempGas->setText(visualizza::TemperatureText(values_.GasTemp, separator_, notAvailable_));
     if (values_.GasTemp != previousGasTemp_ || redrawPending_)
         redrawNeedle(TGaugeDial::GasTemp, dm::TruncToInt(previousGasTemp_), dm::TruncToInt(values_.GasTemp));
