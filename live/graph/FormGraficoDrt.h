@@ -49,6 +49,13 @@ public:
     // Shows the legend beside the plot, or hides it and gives the plot its
     // room.
     void SetLegendShown(bool shown);
+    // The look of a printed page, while printing: the legend stands at the
+    // top of its column, its frame around its entries alone, and the time
+    // axis carries grafico::kPrintedTimeLabels labels where its width
+    // allows. Back to the screen's look after.
+    void SetPrintLook(bool printing);
+    // The labels the time axis should carry at least; 0: as many as fit.
+    int LeastTimeLabels() const { return leastTimeLabels_; }
 
 signals:
     // A left click on the legend entry of a curve.
@@ -72,6 +79,9 @@ private:
     bool panning_ = false;
     QPointF panFrom_;
     int pressedCurve_ = -1;
+    int leastTimeLabels_ = 0;
+    // While printing: the column that holds the legend over an empty row.
+    QCPLayoutGrid* printLegendColumn_ = nullptr;
 };
 
 class TFormGraficoDrt : public QDialog {

@@ -11,17 +11,20 @@ constexpr int kLeftMinorTicks = 4;
 
 // The time axis: "#,000.0" labels with the user's separators, at least
 // grafico::kTimeLabelSpacing pixels apart on the plot area as it was last
-// laid out (on the screen or on a printed page), no minor ticks.
+// laid out (on the screen or on a printed page), as many as the chart asks
+// for where they fit, no minor ticks.
 class TimeTicker final : public QCPAxisTicker {
 public:
-    explicit TimeTicker(const QCPAxisRect* plotArea) : plotArea_(plotArea) {}
+    explicit TimeTicker(const TChartDrt* chart) : chart_(chart) {}
 
 protected:
     double getTickStep(const QCPRange& range) override
     {
         // Before the first layout the plot area has no width yet.
-        const int width = plotArea_->width();
-        return grafico::TimeLabelStep(range.size(), width > 0 ? width : kWidthBeforeLayout);
+        const int width = chart_->axisRect()->width() > 0 ? chart_->axisRect()->width() : kWidthBeforeLayout;
+        if (chart_->LeastTimeLabels() > 0)
+            return grafico::TimeLabelStep(range.lower, range.upper, width, chart_->LeastTimeLabels());
+        return grafico::TimeLabelStep(range.size(), width);
     }
     int getSubTickCount(double) override { return 0; }
     QString getTickLabel(double tick, const QLocale&, QChar, int) override
@@ -31,7 +34,7 @@ protected:
 
 private:
     static constexpr int kWidthBeforeLayout = 800;
-    const QCPAxisRect* plotArea_;
+    const TChartDrt* chart_;
 };
 
 // The value axis: four minor ticks between labels.
@@ -55,7 +58,7 @@ TChartDrt::TChartDrt(QWidget* parent) : QCustomPlot(parent)
     setAutoAddPlottableToLegend(false);
     setSelectionRectMode(QCP::srmZoom);
     axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
-    xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TimeTicker(axisRect())));
+    xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new TimeTicker(this)));
     yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new ValueTicker));
     axisRect()->insetLayout()->take(legend);
     legend->setSelectableParts(QCPLegend::spNone);
@@ -78,6 +81,28 @@ void TChartDrt::SetLegendShown(bool shown)
     // The plot area changed its width without a resize.
     updateLayout();
     plotAreaChanged();
+}
+
+void TChartDrt::SetPrintLook(bool printing)
+{
+    leastTimeLabels_ = printing ? grafico::kPrintedTimeLabels : 0;
+    // The legend beside the plot fills the height of its column, its frame
+    // with it, down past the page's chart. Printed, it stands in a column of
+    // its own over an empty row that takes the rest of the height.
+    const bool inLayout = plotLayout()->hasElement(0, 1) && plotLayout()->element(0, 1) == legend;
+    if (printing && inLayout && !printLegendColumn_) {
+        plotLayout()->take(legend);
+        printLegendColumn_ = new QCPLayoutGrid;
+        plotLayout()->addElement(0, 1, printLegendColumn_);
+        printLegendColumn_->addElement(0, 0, legend);
+        printLegendColumn_->insertRow(1);
+        printLegendColumn_->setRowStretchFactors({0.001, 1});
+    } else if (!printing && printLegendColumn_) {
+        printLegendColumn_->take(legend);
+        plotLayout()->remove(printLegendColumn_);
+        printLegendColumn_ = nullptr;
+        plotLayout()->addElement(0, 1, legend);
+    }
 }
 
 QCPAbstractLegendItem* TChartDrt::LegendItem(int curve) const

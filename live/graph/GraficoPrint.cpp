@@ -1,5 +1,7 @@
 #include "GraficoPrint.h"
 
+#include "FormGraficoDrt.h"
+
 #include "live/graph_rules/GraficoRules.h"
 
 #include <QPrintDialog>
@@ -149,12 +151,19 @@ void PrintChart(QPrinter& printer, QCustomPlot& chart)
     painter.translate(at.Origin);
     painter.scale(at.Scale, at.Scale);
     const QRect screen = chart.viewport();
+    // The graph's chart takes its printed look (a chart of another kind
+    // prints as it is).
+    auto* graph = qobject_cast<TChartDrt*>(&chart);
+    if (graph)
+        graph->SetPrintLook(true);
     {
         const PixelFonts fonts(chart, chartDpi);
         layOut(chart, QRect(QPoint(), at.Logical));
         chart.toPainter(&painter, at.Logical.width(), at.Logical.height());
         painter.end();
     }
+    if (graph)
+        graph->SetPrintLook(false);
     // Back to the screen's layout, its labels spaced for its own width.
     layOut(chart, screen);
     chart.replot(QCustomPlot::rpQueuedRefresh);

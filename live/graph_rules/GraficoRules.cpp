@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 
 namespace grafico {
 
@@ -109,6 +111,51 @@ std::optional<AxisRange> AutomaticRange(const std::array<Extent, kSeriesCount>& 
     return range;
 }
 
+bool TRhythm::Add(double interval)
+{
+    if (!(interval > 0) || !std::isfinite(interval))
+        return false;
+    // Rounded to the nearest millisecond (it is positive).
+    const long long ms = static_cast<long long>(interval * 1000 + 0.5);
+    if (ms <= 0)
+        return false;
+    const bool first = total_ == 0;
+    const long long was = first ? 0 : counts_[median_].first;
+    // Most intervals are the median's own length.
+    std::size_t at = median_;
+    if (total_ == 0 || counts_[median_].first != ms) {
+        auto it = std::lower_bound(counts_.begin(), counts_.end(), ms,
+                                   [](const std::pair<long long, std::size_t>& c, long long v) { return c.first < v; });
+        at = static_cast<std::size_t>(it - counts_.begin());
+        if (it == counts_.end() || it->first != ms) {
+            counts_.insert(it, {ms, 0});
+            if (total_ > 0 && at <= median_)
+                ++median_;
+        }
+    }
+    ++counts_[at].second;
+    if (total_++ > 0 && at < median_)
+        ++below_;
+    // The lower median is the interval at index (total - 1) / 2 in order:
+    // one more interval moves it at most to the next length either way.
+    const std::size_t index = (total_ - 1) / 2;
+    while (index < below_)
+        below_ -= counts_[--median_].second;
+    while (index >= below_ + counts_[median_].second)
+        below_ += counts_[median_++].second;
+    return first || counts_[median_].first != was;
+}
+
+double TRhythm::Median() const { return total_ == 0 ? 0.0 : counts_[median_].first * 0.001; }
+
+double GapLimit(double rhythm)
+{
+    // In whole milliseconds, as the times are: three times 20 ms is no gap.
+    if (!(rhythm > 0) || !std::isfinite(rhythm))
+        return std::numeric_limits<double>::infinity();
+    return (std::llround(kGapRhythms * rhythm * 1000) + 0.5) * 0.001;
+}
+
 int CurvesOfBanks(int bankCount) { return bankCount == 2 ? kSeriesCount : 8; }
 
 double TimeLabelStep(double span, int pixels, int minSpacing)
@@ -123,6 +170,42 @@ double TimeLabelStep(double span, int pixels, int minSpacing)
                 return m * power;
         power *= 10;
     }
+}
+
+int TimeLabelCount(double min, double max, double step)
+{
+    if (!(step > 0) || !(max >= min) || !std::isfinite(min) || !std::isfinite(max))
+        return 0;
+    return static_cast<int>(std::floor(max / step + 1e-9) - std::ceil(min / step - 1e-9)) + 1;
+}
+
+double TimeLabelStep(double min, double max, int pixels, int leastLabels, int minSpacing)
+{
+    const double span = max - min;
+    const double step = TimeLabelStep(span, pixels, minSpacing);
+    if (!(span > 0) || !std::isfinite(span) || TimeLabelCount(min, max, step) >= leastLabels)
+        return step;
+    // The finer steps below the first, largest first, down to the least:
+    // those of 5, 4, 2.5, 2 and 1 before the others.
+    const double least = span * std::max(1, minSpacing) / std::max(1, pixels);
+    const double top = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const auto finer = [&](std::initializer_list<double> multiples) {
+        for (double power = top;; power /= 10)
+            for (const double m : multiples) {
+                const double v = m * power;
+                if (v >= step * (1 - 1e-9))
+                    continue;
+                if (v < least * (1 - 1e-9))
+                    return 0.0;
+                const bool wholeTenths = std::abs(v * 10 - std::round(v * 10)) < 1e-6;
+                if (wholeTenths && TimeLabelCount(min, max, v) >= leastLabels)
+                    return v;
+            }
+    };
+    for (const double v : {finer({5, 4, 2.5, 2, 1}), finer({8, 6, 3, 1.5, 1.2})})
+        if (v > 0)
+            return v;
+    return step;
 }
 
 PrintPlacement ChartPrintPlacement(QSizeF pageDots, double printerDpi, double chartDpi, QMarginsF marginsPercent)

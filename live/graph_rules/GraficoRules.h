@@ -13,8 +13,11 @@
 #include <QSizeF>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace grafico {
 
@@ -78,14 +81,64 @@ std::optional<AxisRange> AutomaticRange(const std::array<Extent, kSeriesCount>& 
 // second-bank curves only from a two-bank file.
 int CurvesOfBanks(int bankCount);
 
+// Where a recording has a gap. A recording carries no mark where no data
+// came; its times show it: no line joins two consecutive points that lie
+// more than kGapRhythms times the recording's rhythm apart, the median of
+// the intervals between its points. The rhythm is the one of the points
+// before, so that a run shows its gaps as they come and its file, loaded,
+// shows the same.
+inline constexpr double kGapRhythms = 3;
+
+// The median of the intervals added so far, to the millisecond (the
+// resolution of a recording's times); intervals that are not positive do
+// not count.
+class TRhythm {
+public:
+    void Clear() { *this = TRhythm(); }
+    // True when the median changed.
+    bool Add(double interval);
+    // Seconds; 0 while no interval counts.
+    double Median() const;
+
+private:
+    // How many intervals of each length in ms, by length (a recording has
+    // a few lengths); the lower median's place in it and how many intervals
+    // are shorter.
+    std::vector<std::pair<long long, std::size_t>> counts_;
+    std::size_t total_ = 0;
+    std::size_t median_ = 0;
+    std::size_t below_ = 0;
+};
+
+// The longest interval between two consecutive points of a recording of
+// that rhythm (TRhythm::Median) that a line joins: kGapRhythms times it, to
+// the millisecond; infinite while it has none.
+double GapLimit(double rhythm);
+// Whether no line joins two consecutive points `interval` seconds apart in
+// a recording of that rhythm.
+inline bool IsGap(double interval, double rhythm) { return interval > GapLimit(rhythm); }
+
 // The step between the time labels: the smallest of 1, 2 and 5 times a power
 // of ten that puts at least minSpacing pixels between labels on an axis of
 // `pixels` pixels showing `span` seconds.
 inline constexpr int kTimeLabelSpacing = 80;
 double TimeLabelStep(double span, int pixels, int minSpacing = kTimeLabelSpacing);
+// The same for an axis from min to max seconds that should carry at least
+// leastLabels labels (a printed page): where that step leaves fewer, the
+// largest finer step of 5, 4, 2.5, 2 or 1 times a power of ten, else of 8, 6,
+// 3, 1.5 or 1.2 times one, in whole tenths of a second, that gives that many
+// and still keeps minSpacing pixels between them; the first step when none
+// does.
+double TimeLabelStep(double min, double max, int pixels, int leastLabels, int minSpacing = kTimeLabelSpacing);
+// The time labels a printed chart carries at least.
+inline constexpr int kPrintedTimeLabels = 5;
+// How many multiples of step lie from min to max.
+int TimeLabelCount(double min, double max, double step);
 
-// Print margins in percent of the page: left, top, right, bottom.
-inline constexpr QMarginsF kPrintMarginsPercent(15, 23, 15, 23);
+// Print margins in percent of the page's printable area: left, top, right,
+// bottom. The printer keeps its own margins around that area: the chart
+// takes nearly all of it.
+inline constexpr QMarginsF kPrintMarginsPercent(3, 3, 3, 3);
 
 // Where the chart goes on a printed page. The chart fills the page inside
 // the margins and is laid out there in its own pixels, chartDpi to the inch,

@@ -29,6 +29,8 @@ void TSampleStore::Clear()
     breaks_.shrink_to_fit();
     breakPending_ = false;
     ascending_ = true;
+    rhythm_.Clear();
+    gapLimit_ = GapLimit(0);
 }
 
 void TSampleStore::Reserve(std::size_t rows)
@@ -40,8 +42,16 @@ void TSampleStore::Reserve(std::size_t rows)
 
 void TSampleStore::Append(double t, const CurveValues& values, int curves)
 {
-    if (!time_.empty() && t < time_.back())
-        ascending_ = false;
+    if (!time_.empty()) {
+        const double interval = t - time_.back();
+        if (interval < 0)
+            ascending_ = false;
+        // Times that went back somewhere keep no rhythm: no gaps then.
+        if (ascending_ && interval > gapLimit_)
+            breakPending_ = true;
+        if (rhythm_.Add(interval))
+            gapLimit_ = GapLimit(rhythm_.Median());
+    }
     if (breakPending_ && !time_.empty())
         breaks_.push_back(time_.size());
     breakPending_ = false;

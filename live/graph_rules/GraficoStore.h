@@ -20,7 +20,10 @@ public:
 
     // One row at t seconds: curves 0 .. curves-1 take their value, the
     // others get no point (a one-bank tick leaves the second-bank curves
-    // without one).
+    // without one). A row that lies further after the one before than the
+    // rhythm of the rows so far allows (grafico::IsGap) starts every curve
+    // anew, as long as the times ascend: a run and its file, loaded, break
+    // at the same gaps.
     void Append(double t, const CurveValues& values, int curves);
     // No samples came for a while: the next row starts every curve anew, so
     // that no line joins the points on either side of the gap.
@@ -56,6 +59,9 @@ private:
     std::array<Extent, kSeriesCount> extent_{};
     // The rows that start the curves anew, ascending.
     std::vector<std::size_t> breaks_;
+    TRhythm rhythm_;
+    // grafico::GapLimit of the rhythm so far.
+    double gapLimit_ = GapLimit(0);
     bool breakPending_ = false;
     bool ascending_ = true;
 };

@@ -550,6 +550,65 @@ QString writeRecording(const QString& folder, int rows, int spikeRow)
     return name;
 }
 
+// The times in ms at which a curve, as the chart holds it, starts anew after
+// a gap.
+std::vector<long> breaksOf(const QCPGraph* g)
+{
+    std::vector<long> at;
+    for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+        if (std::isnan(it->value))
+            at.push_back(std::lround(it->key * 1000));
+    return at;
+}
+
+TEST_F(FormGraficoDrtTest, ALoadedRecordingBreaksEveryCurveAtItsGapsAsTheRunDid)
+{
+    // A run with 1.76 s of failed frame reads in the middle, its file
+    // loaded: the file marks no gap, its times show it.
+    auto run = open();
+    run->resize(1000, 700);
+    run->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(run.get()));
+    run->ImageRunStopClick();
+    for (int i = 0; i < 50; ++i)
+        tick(*run);
+    r.sim().AddFault({.op = protovyx::Op::ReadBlock, .times = -1});
+    for (int i = 0; i < 87; ++i)
+        tick(*run);
+    r.sim().ClearFaults();
+    for (int i = 0; i < 50; ++i)
+        tick(*run);
+    run->ImageRunStopClick();
+    run->Redraw();
+    const std::vector<long> gap{2760};
+
+    auto loaded = open(run->Recorder().TempFileName());
+    loaded->resize(1000, 700);
+    loaded->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(loaded.get()));
+    EXPECT_EQ(r.prompts.shown().size(), 0u);
+    // The whole recording, and the span the run showed.
+    loaded->Redraw();
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(loaded->Series[i]->visible());
+        EXPECT_EQ(breaksOf(loaded->Series[i]), gap) << i;
+    }
+    loaded->ChartDrt->xAxis->setRange(run->TimeAxis().Min, run->TimeAxis().Max);
+    loaded->Redraw();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(breaksOf(run->Series[i]), gap);
+        EXPECT_EQ(breaksOf(loaded->Series[i]), gap);
+        EXPECT_EQ(loaded->Series[i]->data()->size(), run->Series[i]->data()->size());
+    }
+
+    // A recording without gaps draws as it always did.
+    loaded->LoadAcquisitionFile(writeRecording(folder.path(), 2000, 500));
+    loaded->Redraw();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(breaksOf(loaded->Series[i]).empty()) << i;
+}
+
 TEST_F(FormGraficoDrtTest, RedrawDrawsTheVisibleSpanWithAtMostTwoPointsAColumn)
 {
     auto w = open(writeRecording(folder.path(), 20000, 12345));

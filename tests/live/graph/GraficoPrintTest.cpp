@@ -27,8 +27,12 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,85 @@ std::optional<PdfPage> readPdfTexts(const QString& pdf, std::string& error)
     return page;
 }
 
+// The first page drawn by pdftoppm (poppler-utils) at dpi dots to the inch.
+QImage renderPdf(const QString& pdf, int dpi, std::string& error)
+{
+    const QString base = pdf + QStringLiteral(".page");
+    QProcess tool;
+    tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base});
+    if (!tool.waitForStarted(10000) || !tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        error = "pdftoppm failed (Debian package poppler-utils): " + tool.readAllStandardError().toStdString();
+        return {};
+    }
+    QImage page(base + QStringLiteral(".png"));
+    if (page.isNull())
+        error = "pdftoppm wrote no page";
+    return page.convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the plot lies on the page, in points, from its labels: the time
+// labels' middles give the time axis' scale, the value labels' the value
+// axis'.
+QRectF plotOnPage(const std::vector<std::pair<double, QRectF>>& times,
+                  const std::vector<std::pair<double, QRectF>>& values, grafico::AxisRange time,
+                  grafico::AxisRange value)
+{
+    const auto& [t0, first] = times.front();
+    const auto& [t1, last] = times.back();
+    const double perSecond = (last.center().x() - first.center().x()) / (t1 - t0);
+    const auto [low, high] = std::minmax_element(values.begin(), values.end(),
+                                                 [](const auto& l, const auto& r) { return l.first < r.first; });
+    const double perUnit = (low->second.center().y() - high->second.center().y()) / (high->first - low->first);
+    return QRectF(QPointF(first.center().x() + (time.Min - t0) * perSecond,
+                          high->second.center().y() - (value.Max - high->first) * perUnit),
+                  QPointF(first.center().x() + (time.Max - t0) * perSecond,
+                          low->second.center().y() + (low->first - value.Min) * perUnit));
+}
+
+// The frame drawn around the legend's titles on the page (dots of page,
+// k dots a point): its four edges found from the titles outward, each a
+// whole line of dark dots. Empty when an edge is missing or broken.
+QRect legendFrame(const QImage& page, const QRectF& titles, double k, std::string& why)
+{
+    const auto dark = [&page](int x, int y) { return page.rect().contains(x, y) && qGray(page.pixel(x, y)) < 170; };
+    // The first dark dot from (x, y) on in steps of (dx, dy); -1: none.
+    const auto scan = [&](int x, int y, int dx, int dy) {
+        for (; page.rect().contains(x, y); x += dx, y += dy)
+            if (dark(x, y))
+                return dx != 0 ? x : y;
+        return -1;
+    };
+    const int cx = static_cast<int>(titles.center().x() * k);
+    const int bottom = scan(cx, static_cast<int>(titles.bottom() * k) + 1, 0, 1);
+    const int top = scan(cx, static_cast<int>(titles.top() * k) - 1, 0, -1);
+    const int right = scan(static_cast<int>(titles.right() * k) + 1, static_cast<int>(titles.center().y() * k), 1, 0);
+    const int left = top < 0 ? -1 : scan(cx, top + 3, -1, 0);
+    if (bottom < 0 || top < 0 || right < 0 || left < 0) {
+        why = "an edge of the legend's frame is missing";
+        return {};
+    }
+    // Each edge whole: a dark dot on it, or one dot beside it, all along.
+    const auto whole = [&](int x0, int y0, int x1, int y1) {
+        int missing = 0;
+        for (int x = x0, y = y0; x <= x1 && y <= y1; x += (x1 > x0), y += (y1 > y0)) {
+            bool on = false;
+            for (int d = -1; d <= 1 && !on; ++d)
+                on = x1 > x0 ? dark(x, y + d) : dark(x + d, y);
+            missing += on ? 0 : 1;
+        }
+        return missing == 0;
+    };
+    if (!whole(left, top, right, top) || !whole(left, bottom, right, bottom) || !whole(left, top, left, bottom) ||
+        !whole(right, top, right, bottom)) {
+        why = "an edge of the legend's frame is broken";
+        return {};
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 // The printer behind the window's STAMPA: one copy, into a PDF.
 class PdfChartPrinter final : public grafico::ChartPrinter {
 public:
@@ -120,15 +203,18 @@ protected:
 
     void TearDown() override { plat::SetProgramFolder(QString()); }
 
-    // A one-bank recording of 30 s, a line every 100 ms, every curve moving.
-    QString writeRecording() const
+    // A one-bank recording of 30 s, a line every 100 ms, every curve moving;
+    // with a hole, no lines after 10 s until 20 s.
+    QString writeRecording(bool hole = false) const
     {
-        const QString name = folder.path() + QStringLiteral("/run.txt");
+        const QString name = folder.path() + (hole ? QStringLiteral("/hole.txt") : QStringLiteral("/run.txt"));
         QFile f(name);
         if (!f.open(QIODevice::WriteOnly))
             return {};
         QByteArray text = qz::live::AcquisitionHeader(1, "stamp");
         for (int i = 0; i <= 300; ++i) {
+            if (hole && i > 100 && i < 200)
+                continue;
             const double wave = std::sin(i * 0.1);
             qz::live::TAcquisitionSample s;
             s.Rpm = 2500 + static_cast<int>(1500 * wave);
@@ -193,6 +279,7 @@ TEST_F(GraficoPrintTest, PrintedChartHoldsEveryTextWholeInsideTheMarginsAtItsPoi
         {"A4 portrait, high resolution", QPageSize::A4, QPageLayout::Portrait, 0, true, false},
         // The window shows no axis titles; a chart that has them prints them too.
         {"A4 portrait, axis titles", QPageSize::A4, QPageLayout::Portrait, 0, true, true},
+        {"A4 landscape, high resolution", QPageSize::A4, QPageLayout::Landscape, 0, true, false},
         {"Letter landscape, 300 dpi, no legend", QPageSize::Letter, QPageLayout::Landscape, 300, false, false},
     };
     const QString recording = writeRecording();
@@ -251,10 +338,13 @@ TEST_F(GraficoPrintTest, PrintedChartHoldsEveryTextWholeInsideTheMarginsAtItsPoi
         // Which texts the page holds: the value axis' labels as the screen
         // shows them, the time labels, the legend's titles, the axis titles.
         QStringList valueLabels;
+        std::map<QString, double> valueOf;
         const QVector<double> valueTicks = w->LeftAxis->tickVector();
         for (int i = 0; i < valueTicks.size(); ++i)
-            if (w->LeftAxis->range().contains(valueTicks[i]))
+            if (w->LeftAxis->range().contains(valueTicks[i])) {
                 valueLabels << w->LeftAxis->tickVectorLabels()[i];
+                valueOf[valueLabels.back()] = valueTicks[i];
+            }
         ASSERT_GE(valueLabels.size(), 3);
         QStringList legendTitles;
         if (c.legend)
@@ -303,6 +393,36 @@ TEST_F(GraficoPrintTest, PrintedChartHoldsEveryTextWholeInsideTheMarginsAtItsPoi
         EXPECT_GT(times.back()->box.center().x() - times.front()->box.center().x(),
                   inside.width() * (c.legend ? 0.45 : 0.75));
 
+        // The page's plot takes nearly half the printable area at least, and
+        // its time axis carries five numbers at least.
+        EXPECT_GE(times.size(), static_cast<std::size_t>(grafico::kPrintedTimeLabels));
+        std::vector<std::pair<double, QRectF>> timeAt, valueAt;
+        for (const PdfText* t : times)
+            timeAt.emplace_back(*timeLabel(t->text), t->box);
+        for (const PdfText* v : values)
+            valueAt.emplace_back(valueOf.at(v->text), v->box);
+        const QRectF plot = plotOnPage(timeAt, valueAt, w->TimeAxis(), w->ValueAxis());
+        EXPECT_GE(plot.width() * plot.height(), 0.45 * printable.width() * printable.height())
+            << "plot " << plot.width() << " x " << plot.height() << " pt";
+        EXPECT_TRUE(inside.adjusted(-1, -1, 1, 1).contains(plot));
+
+        // The legend's frame whole around its titles, inside the chart and
+        // ending above the plot's bottom.
+        if (c.legend) {
+            const QImage drawn = renderPdf(pdf, 144, error);
+            ASSERT_FALSE(drawn.isNull()) << error;
+            const double k = drawn.width() / page->size.width();
+            QRectF titlesBox;
+            for (const PdfText* t : titles)
+                titlesBox = titlesBox.united(t->box);
+            const QRect frame = legendFrame(drawn, titlesBox, k, error);
+            ASSERT_FALSE(frame.isEmpty()) << error;
+            const QRectF framePoints(frame.left() / k, frame.top() / k, frame.width() / k, frame.height() / k);
+            EXPECT_TRUE(framePoints.contains(titlesBox));
+            EXPECT_TRUE(inside.adjusted(-1, -1, 1, 1).contains(framePoints));
+            EXPECT_LE(framePoints.bottom(), plot.bottom() + 1);
+        }
+
         // Every text inside the margins, as tall as its font says on paper
         // (the box runs from the font's ascent to its descent), and clear of
         // every other (their middles, where the glyphs stand: a label may
@@ -323,6 +443,75 @@ TEST_F(GraficoPrintTest, PrintedChartHoldsEveryTextWholeInsideTheMarginsAtItsPoi
                 const QRectF coreB = b.box.adjusted(0, b.box.height() * 0.2, 0, -b.box.height() * 0.2);
                 EXPECT_FALSE(coreA.intersects(coreB)) << a.text.toStdString() << " / " << b.text.toStdString();
             }
+    }
+}
+
+// A recording with a hole prints its curves broken there, as the screen
+// shows them: the page's plot holds no curve's colour across the hole, and
+// the same plot without the hole holds them there.
+TEST_F(GraficoPrintTest, PrintedCurvesBreakAtTheRecordingsGap)
+{
+    for (const bool hole : {true, false}) {
+        SCOPED_TRACE(hole ? "a hole from 10 s to 20 s" : "no hole");
+        auto w = std::make_unique<TFormGraficoDrt>(nullptr, writeRecording(hole));
+        w->resize(1024, 708);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->Redraw();
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = folder.path() + QStringLiteral("/hole.pdf");
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        PdfChartPrinter pdfPrinter(printer);
+        {
+            grafico::ScopedChartPrinter scoped(pdfPrinter);
+            w->ImagePrintClick();
+        }
+        std::string error;
+        const std::optional<PdfPage> page = readPdfTexts(pdf, error);
+        ASSERT_TRUE(page) << error;
+        const QImage drawn = renderPdf(pdf, 100, error);
+        ASSERT_FALSE(drawn.isNull()) << error;
+        const double k = drawn.width() / page->size.width();
+
+        // The time labels give the time axis' scale on the page.
+        std::vector<std::pair<double, double>> times; // seconds, middle in points
+        double plotTop = page->size.height(), plotBottom = 0;
+        for (const PdfText& t : page->texts)
+            if (const auto at = timeLabel(t.text)) {
+                times.emplace_back(*at, t.box.center().x());
+                plotBottom = std::max(plotBottom, t.box.top());
+            } else if (t.box.right() < page->size.width() / 4) { // the value labels
+                plotTop = std::min(plotTop, t.box.center().y());
+            }
+        ASSERT_GE(times.size(), 2u);
+        std::sort(times.begin(), times.end());
+        const double perSecond =
+            (times.back().second - times.front().second) / (times.back().first - times.front().first);
+        const auto x = [&](double t) { return (times.front().second + (t - times.front().first) * perSecond) * k; };
+
+        // The dots of a curve's colour (or black) in a stretch of time, clear
+        // of the time axis' line and its ticks.
+        const auto curveDots = [&](double from, double to) {
+            int dots = 0;
+            for (int px = static_cast<int>(x(from)); px <= static_cast<int>(x(to)); ++px)
+                for (int py = static_cast<int>(plotTop * k) + 2; py < static_cast<int>((plotBottom - 8) * k); ++py) {
+                    const QColor c = drawn.pixelColor(px, py);
+                    const int high = std::max({c.red(), c.green(), c.blue()});
+                    const int low = std::min({c.red(), c.green(), c.blue()});
+                    dots += (high - low > 60 || high < 90) ? 1 : 0;
+                }
+            return dots;
+        };
+        EXPECT_GT(curveDots(1, 9), 1000);
+        EXPECT_GT(curveDots(21, 29), 1000);
+        if (hole)
+            EXPECT_EQ(curveDots(10.2, 19.8), 0);
+        else
+            EXPECT_GT(curveDots(10.2, 19.8), 1000);
     }
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 using grafico::AxisRange;
@@ -98,6 +102,56 @@ TEST(GraficoRules, FilesFillTheSecondBankCurvesOnlyWithTwoBanks)
     EXPECT_EQ(grafico::CurvesOfBanks(3), 8);
 }
 
+TEST(GraficoRules, RhythmIsTheMedianIntervalAndAGapMoreThanThreeTimesIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> intervals; // seconds
+        double median;                 // seconds
+    };
+    const Case cases[] = {
+        {"none", {}, 0},
+        {"one", {0.02}, 0.02},
+        {"steady with a hole", {0.02, 0.02, 0.02, 1.75, 0.02}, 0.02},
+        {"lower of an even count", {0.02, 0.08}, 0.02},
+        {"jitter", {0.021, 0.019, 0.025, 0.02, 0.022}, 0.021},
+        {"the median moves up", {0.02, 0.05, 0.05, 0.05}, 0.05},
+        {"the median moves down", {0.05, 0.05, 0.02, 0.02, 0.01}, 0.02},
+        {"rounded to the millisecond", {0.0196, 0.0204}, 0.02},
+        {"not positive and not finite do not count", {0.02, 0, -5, 0.0004, std::nan(""), 0.03}, 0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grafico::TRhythm r;
+        for (double i : c.intervals) {
+            const double before = r.Median();
+            const bool changed = r.Add(i);
+            EXPECT_EQ(changed, r.Median() != before) << i;
+        }
+        EXPECT_NEAR(r.Median(), c.median, 1e-12);
+        r.Clear();
+        EXPECT_EQ(r.Median(), 0);
+    }
+    // The lower median of many, against a sort.
+    grafico::TRhythm r;
+    std::vector<long long> added;
+    for (int i = 0; i < 2000; ++i) {
+        const long long ms = 1 + (i * 7919) % 97;
+        r.Add(ms * 0.001);
+        added.push_back(ms);
+        std::vector<long long> sorted = added;
+        std::nth_element(sorted.begin(), sorted.begin() + (sorted.size() - 1) / 2, sorted.end());
+        ASSERT_NEAR(r.Median(), sorted[(sorted.size() - 1) / 2] * 0.001, 1e-12) << i;
+    }
+
+    EXPECT_FALSE(grafico::IsGap(0.06, 0.02)) << "three times is no gap";
+    EXPECT_TRUE(grafico::IsGap(0.061, 0.02));
+    EXPECT_TRUE(grafico::IsGap(1.75, 0.02));
+    EXPECT_FALSE(grafico::IsGap(1.75, 0)) << "no rhythm yet";
+    EXPECT_FALSE(grafico::IsGap(-10, 0.02));
+    EXPECT_FALSE(grafico::IsGap(std::nan(""), 0.02));
+}
+
 TEST(GraficoRules, TimeLabelsStepInOneTwoFiveAtLeastEightyPixelsApart)
 {
     struct Case {
@@ -120,6 +174,39 @@ TEST(GraficoRules, TimeLabelsStepInOneTwoFiveAtLeastEightyPixelsApart)
     EXPECT_GT(grafico::TimeLabelStep(30, 0), 0);
 }
 
+TEST(GraficoRules, PrintedTimeAxisCarriesFiveLabelsWhereTheyFitEightyPixelsApart)
+{
+    struct Case {
+        double min, max;
+        int pixels;
+        double step;
+        int labels;
+    };
+    const Case cases[] = {
+        {0, 30, 1000, 5, 7},       // the first step gives enough
+        {0, 30, 400, 6, 6},        // 10 gives 4, 5 is less than 6 s apart, 8 gives 4
+        {0.02, 3.76, 500, 0.6, 6}, // 1 gives 3, 0.5 is too close, 0.8 gives 4
+        {3, 17, 450, 2.5, 5},      // 5 gives 3, 4 gives 4
+        {1.52, 61, 520, 10, 6},    // 10 gives 6 already
+        {0, 100, 420, 20, 6},      // at 84 pixels
+        {0.3, 0.9, 600, 0.1, 7},   // tenths
+        {0, 1, 330, 0.5, 3},       // 0.25 would give 5, but not in whole tenths
+        {0, 30, 300, 10, 4},       // too narrow for five: the first step
+        {5, 5, 500, 1, 1},         // no span
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << " .. " << c.max << " s on " << c.pixels);
+        const double step = grafico::TimeLabelStep(c.min, c.max, c.pixels, grafico::kPrintedTimeLabels);
+        EXPECT_NEAR(step, c.step, 1e-9);
+        EXPECT_EQ(grafico::TimeLabelCount(c.min, c.max, step), c.labels);
+        if (c.max > c.min) {
+            EXPECT_GE(step * c.pixels / (c.max - c.min), grafico::kTimeLabelSpacing - 1e-9);
+        }
+    }
+    // Without a least count: the screen's step.
+    EXPECT_EQ(grafico::TimeLabelStep(0, 30, 500, 0), grafico::TimeLabelStep(30, 500));
+}
+
 TEST(GraficoRules, PrintedChartFillsThePageInsideTheMarginsInItsOwnPixels)
 {
     struct Case {
@@ -131,10 +218,18 @@ TEST(GraficoRules, PrintedChartFillsThePageInsideTheMarginsInItsOwnPixels)
         QSize logical; // empty: nothing printed
         double scale;
     };
-    const QMarginsF m = grafico::kPrintMarginsPercent;
+    const QMarginsF m(15, 23, 15, 23);
     const Case cases[] = {
         {"A4 at 1200 dpi", {9921, 14031}, 1200, 96, m, {1488.15, 3227.13}, {555, 606}, 12.5},
         {"Letter landscape at 300 dpi, a 120 dpi screen", {3300, 2550}, 300, 120, m, {495, 586.5}, {924, 550}, 2.5},
+        {"A4 at 1200 dpi, the print's margins",
+         {9921, 14031},
+         1200,
+         96,
+         grafico::kPrintMarginsPercent,
+         {297.63, 420.93},
+         {746, 1055},
+         12.5},
         {"no margins", {1000, 500}, 100, 100, {}, {0, 0}, {1000, 500}, 1},
         {"no page", {0, 14031}, 1200, 96, m, {}, {}, 1},
         {"no printer resolution", {9921, 14031}, 0, 96, m, {}, {}, 1},

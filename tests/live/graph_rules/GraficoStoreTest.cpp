@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -135,6 +136,59 @@ TEST(GraficoStore, GapsAndTimesOutOfOrder)
     // Three columns over 0..3: 0 | 1 | 2 | 1.5 1.6 1.7 (one run: 9 and 4) | 3
     EXPECT_EQ(decimate(back, 0, 3, 3),
               (std::vector<QPointF>{{0, 1}, {1, 2}, {2, 3}, {1.5, 9}, {1.6, 4}, {3, 5}}));
+}
+
+// How many breaks a curve's points show, drawn whole at a point a column.
+std::size_t breaksDrawn(const TSampleStore& s, int curve = 0)
+{
+    std::vector<QPointF> out;
+    s.Decimate(curve, -1, 10, 1000000, out);
+    return static_cast<std::size_t>(std::count_if(out.begin(), out.end(), [](QPointF p) { return std::isnan(p.y()); }));
+}
+
+TEST(GraficoStore, RowsFurtherApartThanTheirRhythmAllowsBreakEveryCurve)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> ms;           // the rows' times
+        std::vector<double> gapsAfter; // the times after which the curves break
+    };
+    const Case cases[] = {
+        {"steady", {20, 40, 60, 80, 100, 120}, {}},
+        {"jitter and a missed line", {20, 41, 59, 80, 120, 140, 161, 180}, {}},
+        {"three times the rhythm", {20, 40, 60, 120, 140}, {}},
+        {"a hole", {20, 40, 60, 80, 1830, 1850, 1870}, {0.08}},
+        {"two holes", {20, 40, 60, 500, 520, 540, 560, 3000, 3020}, {0.06, 0.56}},
+        {"a slower recording", {100, 200, 300, 400, 900, 1000}, {0.4}},
+        {"a hole before any rhythm draws on", {20, 2000, 2020, 2040}, {}},
+        {"times going back", {20, 40, 60, 10, 30, 50}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSampleStore s;
+        for (std::size_t i = 0; i < c.ms.size(); ++i)
+            s.Append(c.ms[i] * 0.001, all(static_cast<double>(i)), 8);
+        for (int curve = 0; curve < 8; ++curve)
+            EXPECT_EQ(breaksDrawn(s, curve), c.gapsAfter.size()) << "curve " << curve;
+        std::vector<QPointF> out;
+        s.Decimate(0, -1, 10, 1000000, out);
+        std::vector<double> after;
+        for (std::size_t i = 1; i < out.size(); ++i)
+            if (std::isnan(out[i].y()))
+                after.push_back(out[i - 1].x());
+        ASSERT_EQ(after.size(), c.gapsAfter.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_NEAR(after[i], c.gapsAfter[i], 1e-9);
+    }
+    // Cleared, the store forgets the rhythm: a slower recording after a fast
+    // one has no gaps.
+    TSampleStore s;
+    for (int t : {20, 40, 60, 80})
+        s.Append(t * 0.001, all(1), 8);
+    s.Clear();
+    for (int t : {1000, 2000, 3000, 4000})
+        s.Append(t * 0.001, all(1), 8);
+    EXPECT_EQ(breaksDrawn(s), 0u);
 }
 
 TEST(GraficoStore, BrokenCurvesLeaveAGapThatNoLineCrosses)
