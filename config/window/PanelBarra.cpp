@@ -234,9 +234,11 @@ void TPanelBarra::LoadPictures()
     ImageExtraInj->setPicture(cfglive::PicExtraInjOff);
     ImageCutoff->setPicture(cfglive::PicCutoffOff);
     ImageCommutatore->setPicture(cfglive::PicPetrol);
-    // Greyed while no frame comes: the fuel state and the Mappa page's
-    // enrichment bar, which shows the status bit 0 of the frame.
-    StatusLamps.AddFramePicture(ImageCommutatore);
+    // Greyed while no frame comes: the fuel state, the cut-off and extra
+    // injection pictures and the Mappa page's enrichment bar, which shows the
+    // status bit 0 of the frame.
+    for (plat::PictureButton* p : {ImageCommutatore, ImageCutoff, ImageExtraInj})
+        StatusLamps.AddFramePicture(p);
     StatusLamps.AddFramePicture(form_.Page<TPageMappa>().ImageBar2);
 }
 

@@ -191,7 +191,8 @@ void TFormCalibraTar::buildLayout()
                 return true;
         return false;
     });
-    StatusLamps.AddFramePicture(ImageCommutatore);
+    for (plat::PictureButton* p : {ImageCommutatore, ImageCutoff, ImageExtraInj})
+        StatusLamps.AddFramePicture(p);
 
     ShapeOperazione = kit().Shape(this, "ShapeOperazione", plat::FromTColor(plat::kWhite));
     LabelOperazione = kit().PlainLabel(this, "LabelOperazione");

@@ -70,6 +70,13 @@ NotCurrent picture(std::vector<int> ids)
     return [ids](const Look& l) { return std::find(ids.begin(), ids.end(), l.picture) != ids.end(); };
 }
 
+// Greyed as well: a picture that keeps a look of its own is still no state
+// of now.
+NotCurrent greyedAnd(NotCurrent look)
+{
+    return [look](const Look& l) { return l.greyed && look(l); };
+}
+
 struct Row {
     Window window;
     std::string name;
@@ -96,14 +103,14 @@ std::vector<Row> rows()
         // The auto-calibration window's bar and the configuration window's.
         {W::AutoCalibration, "ImageCommutatore", kGreyed},
         {W::AutoCalibration, "LabelBenzina", kHidden},
-        {W::AutoCalibration, "ImageCutoff", picture({10025})},
-        {W::AutoCalibration, "ImageExtraInj", picture({10022, 10024})},
+        {W::AutoCalibration, "ImageCutoff", greyedAnd(picture({10025}))},
+        {W::AutoCalibration, "ImageExtraInj", greyedAnd(picture({10022, 10024}))},
         {W::AutoCalibration, "ImageDiagnosiOn", kHidden},
         {W::AutoCalibration, "ImageDiagnosiOff", kShown},
         {W::ConfigBar, "ImageCommutatore", kGreyed},
         {W::ConfigBar, "LabelBenzina", kHidden},
-        {W::ConfigBar, "ImageCutoff", picture({10025})},
-        {W::ConfigBar, "ImageExtraInj", picture({10022, 10024})},
+        {W::ConfigBar, "ImageCutoff", greyedAnd(picture({10025}))},
+        {W::ConfigBar, "ImageExtraInj", greyedAnd(picture({10022, 10024}))},
         {W::ConfigBar, "ImageDiagnosiOn", kHidden},
         {W::ConfigBar, "ImageDiagnosiOff", kShown},
         {W::ConfigBar, "ImageBar2", kGreyed}, // the Mappa page's enrichment bar: status bit 0
