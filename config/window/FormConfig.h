@@ -65,8 +65,7 @@ public:
     bool FormCloseQuery();
     void FormDestroy();
     void FormResize();
-    // True when the key was taken.
-    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers); // true: the key was taken
     void PageControlChanging();
     void PageControlChange();
     void PageControlDrawTab(QPainter& painter, int tabIndex, const QRect& rect, bool active);
@@ -105,10 +104,9 @@ public:
     // Whether the editor was loaded (or read back) at all.
     bool Loaded(const TNumericEdit* edit) const;
     // The lists as the pages show them: a list still at the item it was
-    // loaded with (or committed last) is untouched, and Enter on it writes
-    // nothing (a list never shown has no selection, and writes nothing for
-    // that). The window remembers them after every page loading and after
-    // every list commit.
+    // loaded with or committed last (or never shown: no selection) is
+    // untouched, and Enter on it writes nothing. Remembered after every page
+    // loading and every list commit.
     void RememberLists();
     bool ListTouched(const TKeyComboBox* combo) const;
     // Whether key commits the list: Enter with the list closed, an item

@@ -397,40 +397,7 @@ void TFormGraficoDrt::LegendCheckClick(int index)
 }
 
 // ---------------------------------------------------------------------------
-// Axes and drawing
-
-grafico::AxisRange TFormGraficoDrt::TimeAxis() const { return {BottomAxis->range().lower, BottomAxis->range().upper}; }
-grafico::AxisRange TFormGraficoDrt::ValueAxis() const { return {LeftAxis->range().lower, LeftAxis->range().upper}; }
-
-void TFormGraficoDrt::setTimeAxis(AxisRange range)
-{
-    bottomAuto_ = false;
-    BottomAxis->setRange(range.Min, range.Max);
-}
-
-void TFormGraficoDrt::setValueAxisFromEdits()
-{
-    leftAuto_ = false;
-    LeftAxis->setRange(EditMinRange->GetAsFloat(), EditMaxRange->GetAsFloat());
-    requestRedraw();
-}
-
-void TFormGraficoDrt::refreshAutomaticAxes()
-{
-    if (!leftAuto_ && !bottomAuto_)
-        return;
-    std::array<bool, kSeriesCount> shown{};
-    for (int i = 0; i < kSeriesCount; ++i)
-        shown[static_cast<std::size_t>(i)] = Series[static_cast<std::size_t>(i)]->visible();
-    if (leftAuto_)
-        if (const auto r = grafico::AutomaticRange(store_.Extents(), shown, false)) {
-            LeftAxis->setRange(r->Min, r->Max);
-            requestRedraw();
-        }
-    if (bottomAuto_)
-        if (const auto r = grafico::AutomaticRange(store_.Extents(), shown, true))
-            BottomAxis->setRange(r->Min, r->Max);
-}
+// Drawing (the axes: FormGraficoDrtChart.cpp)
 
 void TFormGraficoDrt::clearSeries()
 {

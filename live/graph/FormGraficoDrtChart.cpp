@@ -1,9 +1,13 @@
 // TChartDrt: the graph window's chart, with its time and value axes, the
 // legend beside the plot, and the mouse: the zoom rectangle, the legend's
-// clicks and panning with the right button.
+// clicks and panning with the right button; the window's axes as it sets
+// them.
 #include "FormGraficoDrt.h"
 
+#include "complib/editors/NumericEdit.h"
 #include "complib/numbers/NumberText.h"
+
+#include <array>
 
 namespace {
 
@@ -177,3 +181,42 @@ void TChartDrt::resizeEvent(QResizeEvent* event)
 }
 
 void TChartDrt::plotAreaChanged() { emit plotWidthChanged(axisRect()->width()); }
+
+// ---------------------------------------------------------------------------
+// The window's axes
+
+using grafico::AxisRange;
+using grafico::kSeriesCount;
+
+grafico::AxisRange TFormGraficoDrt::TimeAxis() const { return {BottomAxis->range().lower, BottomAxis->range().upper}; }
+grafico::AxisRange TFormGraficoDrt::ValueAxis() const { return {LeftAxis->range().lower, LeftAxis->range().upper}; }
+
+void TFormGraficoDrt::setTimeAxis(AxisRange range)
+{
+    bottomAuto_ = false;
+    BottomAxis->setRange(range.Min, range.Max);
+}
+
+void TFormGraficoDrt::setValueAxisFromEdits()
+{
+    leftAuto_ = false;
+    LeftAxis->setRange(EditMinRange->GetAsFloat(), EditMaxRange->GetAsFloat());
+    requestRedraw();
+}
+
+void TFormGraficoDrt::refreshAutomaticAxes()
+{
+    if (!leftAuto_ && !bottomAuto_)
+        return;
+    std::array<bool, kSeriesCount> shown{};
+    for (int i = 0; i < kSeriesCount; ++i)
+        shown[static_cast<std::size_t>(i)] = Series[static_cast<std::size_t>(i)]->visible();
+    if (leftAuto_)
+        if (const auto r = grafico::AutomaticRange(store_.Extents(), shown, false)) {
+            LeftAxis->setRange(r->Min, r->Max);
+            requestRedraw();
+        }
+    if (bottomAuto_)
+        if (const auto r = grafico::AutomaticRange(store_.Extents(), shown, true))
+            BottomAxis->setRange(r->Min, r->Max);
+}
