@@ -464,10 +464,6 @@ private:
     {
         if (finished_)
             return;
-        if (waitingForWidget_) {
-            QTimer::singleShot(kStepMs, this, [this] { step(); });
-            return;
-        }
         if (next_ >= setup_.actions.size()) {
             if (!endScheduled_) {
                 endScheduled_ = true;
@@ -476,6 +472,8 @@ private:
             }
             return;
         }
+        if (waitForWidget(setup_.actions[next_]))
+            return;
         const harness::Action action = setup_.actions[next_++];
         extendDeadline(setup_.runMs + (action.kind == harness::Action::Kind::Wait ? action.ms : 0));
         // The next action comes after this one's work, a modal loop it
@@ -492,6 +490,27 @@ private:
             return;
         activate(window);
         perform(action, window);
+    }
+
+    // A widget that a page shows late (a busy machine, a page still being
+    // laid out) is waited for a little, as a user would wait for it: the
+    // action comes again after a step, until the widget it names shows or
+    // kWidgetWaitMs have passed (then it fails as it would at once).
+    bool waitForWidget(const harness::Action& action)
+    {
+        using Kind = harness::Action::Kind;
+        const bool named = action.kind == Kind::Click || action.kind == Kind::DoubleClick || action.kind == Kind::Hover;
+        QWidget* window = top();
+        if (!named || !window || !visibleNamed(window, action.name).isEmpty() ||
+            (widgetWait_.isValid() && widgetWait_.elapsed() >= kWidgetWaitMs)) {
+            widgetWait_.invalidate();
+            return false;
+        }
+        if (!widgetWait_.isValid())
+            widgetWait_.start();
+        extendDeadline(setup_.runMs + kWidgetWaitMs);
+        QTimer::singleShot(kStepMs, this, [this] { step(); });
+        return true;
     }
 
     void chooseMenuEntry(const harness::Action& action)
@@ -565,28 +584,9 @@ private:
         return found;
     }
 
-    // A widget that a page shows late (a busy machine, a page still being
-    // laid out) is waited for a little, as a user would wait for it.
     QWidget* findVisible(QWidget* window, const QString& name, const QString& token)
     {
-        QList<QWidget*> found = visibleNamed(window, name);
-        if (found.isEmpty()) {
-            // The next action waits until this one has its widget.
-            extendDeadline(setup_.runMs + kWidgetWaitMs);
-            waitingForWidget_ = true;
-            QElapsedTimer waited;
-            waited.start();
-            QPointer<QWidget> guard(window);
-            while (found.isEmpty() && waited.elapsed() < kWidgetWaitMs) {
-                QTest::qWait(50);
-                if (!guard)
-                    break;
-                found = visibleNamed(window, name);
-            }
-            waitingForWidget_ = false;
-            if (!guard)
-                fail(kUsage, QStringLiteral("%1: the window closed while waiting for %2").arg(token, name));
-        }
+        const QList<QWidget*> found = visibleNamed(window, name);
         if (found.size() != 1)
             fail(kUsage, QStringLiteral("%1: %2 visible widget named %3 in %4")
                              .arg(token, found.isEmpty() ? QStringLiteral("no") : QStringLiteral("more than one"),
@@ -819,7 +819,7 @@ private:
     std::atomic<protovyx::ISimControl*> sim_{nullptr};
     std::size_t next_ = 0;
     bool endScheduled_ = false;
-    bool waitingForWidget_ = false;
+    QElapsedTimer widgetWait_; // since the action waits for its widget
     std::atomic<bool> finished_{false};
     std::atomic<int> status_{kDone};
     std::atomic<Clock::rep> deadline_{0};
