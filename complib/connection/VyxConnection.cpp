@@ -109,8 +109,6 @@ void TVyxConnection::SetDllName(const QString& name)
     dllName_ = name;
 }
 
-bool TVyxConnection::CheckDllVersion() { return getVersion_ && versionRefusal().isEmpty(); }
-
 QString TVyxConnection::versionRefusal()
 {
     // Exactly this name (case-sensitive) needs the newer major.

@@ -53,10 +53,6 @@ public:
     // Announces the library to the probe ahead of LoadDll, so that the
     // libraries announced together are probed by one process. Nothing while loaded.
     void PrepareDll();
-    // The version rule: major >= 5 for exactly "SerVyxDL.dll", >= 1 for any
-    // other name; a false _GetDLLVersion fails. False when no library is
-    // being loaded or loaded.
-    bool CheckDllVersion();
     // Disconnect when connected, else Shutdown; then destroys the object and
     // frees the library. Does nothing while unloaded.
     void UnloadDll();
@@ -76,6 +72,9 @@ public:
 
 private:
     // Why the loaded library's version is refused; empty when it passes.
+    // The version rule: major >= 5 for exactly "SerVyxDL.dll", >= 1 for any
+    // other name; a false _GetDLLVersion fails. Called only once the
+    // library's exports are resolved.
     QString versionRefusal();
     void releaseLibrary();
 

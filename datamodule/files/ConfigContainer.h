@@ -110,7 +110,7 @@ public:
     // Read: the descrambled configuration file; otherwise an empty text that
     // the writers fill. Throws 301 when the file cannot be read (with the
     // system's reason) or is not a whole configuration of this system (with
-    // what the check found, for the log; ConfigCheck.h).
+    // what the check found, which the log and the box show; ConfigCheck.h).
     void OpenFileContainer(bool read);
     // Unless discard: scrambles the text into the configuration file (throws
     // 304 with the system's reason when that fails; the container is closed

@@ -67,7 +67,10 @@ TRenameResult RenameFileAtomically(const QString& from, const QString& to, QStri
                                    int* errorNumber = nullptr);
 
 // Flushes a file written by other means (a recording) to disk before it is
-// renamed into place; false, with the system's reason, when that fails.
+// renamed into place; false, with the system's reason, when that fails. On
+// Unix and Windows the system's buffers of the file reach the disk; on any
+// other system only the toolkit's buffer is flushed and the system writes
+// the file out in its own time.
 bool SyncFileToDisk(const QString& fileName, QString* error = nullptr);
 
 // Test seam: makes the system calls of the saves fail as a full or broken

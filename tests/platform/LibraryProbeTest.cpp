@@ -166,15 +166,14 @@ TEST(LibraryProbe, ARefusedLibraryInTheProgramFolderIsNotReplacedByOneFoundFurth
     cut.write(built.read(4096));
     cut.close();
     ASSERT_TRUE(QFile::copy(kLibrary, searched.filePath(QStringLiteral("libLanguages.so"))));
-    const QByteArray savedPath = qgetenv("LD_LIBRARY_PATH");
-    qputenv("LD_LIBRARY_PATH", QFile::encodeName(searched.path()));
+    plat::testing::FakeEnvironment environment;
+    environment.values.insert("LD_LIBRARY_PATH", searched.path());
     SetProgramFolder(programFolder.path());
     plat::testing::FakeLog log;
-    ScopedServices services({.log = &log});
+    ScopedServices services({.log = &log, .environment = &environment});
     QtLibraryLoader loader;
     EXPECT_EQ(loader.load(QStringLiteral("Languages.dll")), nullptr);
     SetProgramFolder({});
-    qputenv("LD_LIBRARY_PATH", savedPath);
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("run-time library %1 refused: a loadable segment lies past the end "
                                                     "of the file")
                                          .arg(local)});

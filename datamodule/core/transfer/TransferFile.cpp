@@ -336,7 +336,7 @@ void TStreamDati::TransferWalk::LoadCoeffPressDiff(const Block& b, std::int32_t*
     d.ReadOptionalIniBool(fileByteForm, "CoeffPressDiffByte", b.section);
     if (fileByteForm == 0)
         CoeffPressDiffToWord(v);
-    const std::int32_t form = byteForm == 1 ? dm::kCoeffPressDiffByte : dm::kCoeffPressDiffWord;
+    const std::int32_t form = fileByteForm == 0 ? dm::kCoeffPressDiffWord : dm::kCoeffPressDiffByte;
     for (int i = 0; i < 15; ++i)
         ReadValue(v[i], keyName(b.key, i), b.section, form, i);
     CoeffPressDiffToWord(v);

@@ -445,6 +445,7 @@ TEST_F(FormFileTest, AFailedLoadWritesNothingToTheConnectedEcu)
                                     QStringLiteral(" is larger than the %1 bytes a file of this kind can be")
                                         .arg(qz::files::kMaxInputFileSize) +
                                     u'\n' + rig::text(47));
+            EXPECT_EQ(box.buttons, plat::PromptButtons::YesNo);
             EXPECT_EQ(box.icon, plat::PromptIcon::Error);
         }
     }
@@ -491,6 +492,8 @@ TEST_F(FormFileTest, DamagedOrForeignFilesNeverReachTheEcu)
                                         QString::fromUtf8(
                                             qz::files::CheckConfigurationFile(damaged.bytes, r.dm().FileKey()).reason) +
                                         u'\n' + rig::text(47));
+                EXPECT_EQ(box.buttons, plat::PromptButtons::YesNo);
+                EXPECT_EQ(box.icon, plat::PromptIcon::Error);
                 EXPECT_EQ(writes, 0) << "a refused file reached the ECU";
                 EXPECT_TRUE(std::equal(before.begin(), before.end(), r.dm().Image.All().begin()));
                 continue;
@@ -630,7 +633,16 @@ TEST_F(FormFileTest, TheNewNameIsStoredOnlyOnceTheSaveSucceeded)
             if (fails) {
                 EXPECT_FALSE(QFileInfo::exists(file));
                 ASSERT_EQ(r.prompts.shown().size(), 1u);
-                EXPECT_TRUE(r.prompts.shown()[0].text.startsWith(rig::text(304) + u'\n'));
+                // What failed, the system's reason, and whether to retry.
+                const plat::PromptRequest& box = r.prompts.shown()[0];
+                EXPECT_TRUE(box.text.startsWith(rig::text(304) + u'\n'));
+                const QStringList lines = box.text.split(u'\n');
+                ASSERT_EQ(lines.size(), 3) << box.text.toStdString();
+                EXPECT_TRUE(lines[1].contains(QString::fromStdString(std::generic_category().message(ENOSPC))))
+                    << lines[1].toStdString();
+                EXPECT_EQ(lines[2], rig::text(47));
+                EXPECT_EQ(box.buttons, plat::PromptButtons::YesNo);
+                EXPECT_EQ(box.icon, plat::PromptIcon::Error);
                 EXPECT_STREQ(r.dm().GetNomeConfigurazione(), "Vecchio");
                 EXPECT_STREQ(r.dm().DescrizAuto.data(), "Vecchio");
                 EXPECT_TRUE(r.dm().GetUfficiale());
@@ -687,6 +699,7 @@ TEST_F(FormFileTest, ALinkDropInTheEcuWriteAsksAndSaysWhatTheEcuHolds)
         for (std::size_t i = 0; i < retries.size(); ++i) {
             EXPECT_EQ(shown[i].text, rig::text(i == 0 ? 303 : 17) + u' ' + rig::text(47));
             EXPECT_EQ(shown[i].buttons, plat::PromptButtons::YesNo);
+            EXPECT_EQ(shown[i].icon, plat::PromptIcon::Error);
         }
         EXPECT_EQ(shown.back().text, rig::text(780));
         EXPECT_EQ(shown.back().icon, plat::PromptIcon::Warning);
@@ -696,74 +709,6 @@ TEST_F(FormFileTest, ALinkDropInTheEcuWriteAsksAndSaysWhatTheEcuHolds)
         const auto codes = eventCodes();
         EXPECT_EQ(std::find(codes.begin(), codes.end(), 3), codes.end());
         EXPECT_EQ(d->result(), TFormFile::mrOk);
-    }
-}
-
-// Every failure box of the dialog asks its question: what failed, why (the
-// reason on a line of its own where the failure has one), and text 47 last,
-// with Yes and No.
-TEST_F(FormFileTest, EveryFailureBoxAsksWhetherToRetryAndSaysWhy)
-{
-    r.connectEcu();
-    ASSERT_TRUE(r.dm().TransferData(T::TRANSFER_READ_ECU, {}, 0, T::TRANSFER_ALL_GROUPS, 0, 0));
-    save(QStringLiteral("Punto"));
-    write(lpg(QStringLiteral("Vuoto.zc4")), {});
-    {
-        QFile big(lpg(QStringLiteral("Grande.zc4")));
-        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(qz::files::kMaxInputFileSize + 1)); // sparse
-    }
-    enum class Fault { None, FullDisk, LinkLost };
-    const struct {
-        const char* name;
-        int mode;
-        const char* file;
-        Fault fault;
-        QString text;   // the first line
-        QString reason; // within the second line; empty: a single line
-    } cases[] = {
-        {"an empty file", TFormFile::ModeOpen, "Vuoto", Fault::None, rig::text(301), QStringLiteral("empty")},
-        {"a file too large", TFormFile::ModeOpen, "Grande", Fault::None, rig::text(301),
-         QStringLiteral("Grande.zc4 is larger than the %1 bytes").arg(qz::files::kMaxInputFileSize)},
-        {"a save on a full disk", TFormFile::ModeSave, "Nuovo", Fault::FullDisk, rig::text(304),
-         QString::fromStdString(std::generic_category().message(ENOSPC))},
-        {"the link lost while the ECU is written",
-         TFormFile::ModeOpen,
-         "Punto",
-         Fault::LinkLost,
-         rig::text(303) + u' ' + rig::text(47),
-         {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        r.sim().RestoreLink();
-        r.connectEcu();
-        r.dm().Modified = 0;
-        r.prompts.clear();
-        r.prompts.script({plat::IDNO, plat::IDOK});
-        if (c.fault == Fault::LinkLost)
-            r.sim().AddFault({.op = protovyx::Op::AnyWrite, .skip = 17, .times = 1, .thenLoseLink = true});
-        {
-            std::optional<qz::files::TScopedSaveFaults> faults;
-            if (c.fault == Fault::FullDisk)
-                faults.emplace(qz::files::TSaveFaults{.failWrite = 1});
-            auto d = dialog(c.mode);
-            d->EditName->setText(QString::fromLatin1(c.file));
-            d->ImageOkClick();
-        }
-        ASSERT_FALSE(r.prompts.shown().empty());
-        const plat::PromptRequest& box = r.prompts.shown()[0];
-        EXPECT_EQ(box.buttons, plat::PromptButtons::YesNo);
-        EXPECT_EQ(box.icon, plat::PromptIcon::Error);
-        const QStringList lines = box.text.split(u'\n');
-        if (c.reason.isEmpty()) {
-            EXPECT_EQ(lines, QStringList{c.text});
-            continue;
-        }
-        ASSERT_EQ(lines.size(), 3) << box.text.toStdString();
-        EXPECT_EQ(lines[0], c.text);
-        EXPECT_TRUE(lines[1].contains(c.reason)) << lines[1].toStdString();
-        EXPECT_EQ(lines[2], rig::text(47));
     }
 }
 

@@ -105,15 +105,23 @@ program_with_saved_configuration() {
   expect_rc 0
 }
 
+# Mounts a 64 KiB tmpfs of its own on DIR (made if missing) with the mount
+# options OPTIONS added, unmounted when the scenario ends; root only, else the
+# scenario skips.
+#   mount_tmpfs DIR [OPTIONS]
+mount_tmpfs() {
+  mkdir -p "$1"
+  mount -t tmpfs -o "${2:+$2,}size=64k" tmpfs "$1" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
+  trap "umount -l $(printf %q "$1")" EXIT
+}
+
 # A copy of the program folder in $folder whose "Acquisition" folder is a
 # read-only file system of its own (a tmpfs; root only, else the scenario
 # skips).
 program_with_read_only_acquisition() {
   copy_program
   acq="$folder/Acquisition"
-  mkdir -p "$acq"
-  mount -t tmpfs -o ro,size=64k tmpfs "$acq" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
-  trap 'umount -l "$acq"' EXIT
+  mount_tmpfs "$acq" ro
 }
 # A recording that cannot start: one box with the text of a recording that
 # cannot start and the system's reason, one log line naming the temporary
@@ -283,9 +291,7 @@ config_save_on_a_full_disk)
   # names the file, and the earlier file is kept.
   copy_program
   disk="$folder/ConfigLPG/FULL"
-  mkdir -p "$disk"
-  mount -t tmpfs -o size=64k tmpfs "$disk" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
-  trap 'umount -l "$disk"' EXIT
+  mount_tmpfs "$disk"
   run_harness --program-folder "$folder" --profile "type=30" --run-ms 500 \
     --keys "click:ImageSalva" --save "$disk/Golf.zc4"
   expect_rc 0
@@ -457,9 +463,7 @@ graph_save_on_a_read_only_disk)
   # saves it elsewhere whole.
   copy_program
   ro="$WORK/readonly"
-  mkdir -p "$ro"
-  mount -t tmpfs -o ro,size=64k tmpfs "$ro" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
-  trap 'umount -l "$ro"' EXIT
+  mount_tmpfs "$ro" ro
   run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --run-ms 500 \
     --screenshot "$PNG" --calls "$CALLS" \
     --keys "click:LabelAcquisizioni click:ImageView wait:300 click:ImageRunStop wait:2000 click:ImageRunStop click:ImageSaveFile" \
