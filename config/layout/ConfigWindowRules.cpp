@@ -52,14 +52,6 @@ const char* PageName(int page)
     return page >= 0 && page < kPageCount ? Pages()[static_cast<std::size_t>(page)].name : "";
 }
 
-std::array<bool, kPageCount> PageVisibility(const EcuState& s)
-{
-    std::array<bool, kPageCount> v{};
-    for (const PageRow& row : Pages())
-        v[static_cast<std::size_t>(row.page)] = row.shows(s);
-    return v;
-}
-
 std::vector<ControlRule> ControlVisibility(const EcuState& s)
 {
     const bool gas = s.gasOnly;
@@ -91,11 +83,6 @@ std::vector<ControlRule> ControlVisibility(const EcuState& s)
         {{"CheckVariatore", "ShapeCheckVariatore"}, s.type == qz::ECU_TYPE_4CIL_OBD && s.item15 == 3},
         {{"LabelTInjDefault", "EditTInjDefault", "LabelMsInjDefault"}, true},
     };
-}
-
-TabGroup PageGroup(int page)
-{
-    return page >= 0 && page < kPageCount ? Pages()[static_cast<std::size_t>(page)].group : TabGroup::None;
 }
 
 std::uint32_t GroupColour(TabGroup group, bool active)

@@ -73,22 +73,17 @@ const std::vector<PageRow>& Pages();
 // The sheet's component name ("TabConfigurazione", ...).
 const char* PageName(int page);
 
-// Which tabs are visible for the ECU (the rows' rules). The three sheets that
-// are never shown (Filtro, Iniezione+, Dati di test) are always false.
-std::array<bool, kPageCount> PageVisibility(const EcuState& s);
-
 // One row of the control rules: the controls named and whether they show.
 struct ControlRule {
     std::vector<const char*> names;
     bool visible;
 };
 // The control rows of the window's visibility rules, in their order (the
-// pages are PageVisibility).
+// pages are the rows' `shows` rules of Pages()).
 std::vector<ControlRule> ControlVisibility(const EcuState& s);
 
 // ---- Tabs ----------------------------------------------------------------------
 
-TabGroup PageGroup(int page);
 // Toolkit colour (blue-green-red) of a group's tab; 0 for TabGroup::None.
 std::uint32_t GroupColour(TabGroup group, bool active);
 

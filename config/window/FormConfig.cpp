@@ -90,6 +90,13 @@ QObject& TFormConfig::BindingOwner(int page)
 
 TFormConfig::TFormConfig(QWidget* owner, const PageTable& pages) : QDialog(owner), pageTable_(&pages)
 {
+    // Row p must be sheet p: the sheets are made in row order and then
+    // found by the rows' sheet numbers. A table out of step would build a
+    // page on another page's sheet, so it stops here in every build.
+    for (std::size_t i = 0; i < pages.rows.size(); ++i)
+        if (pages.rows[i].page != static_cast<int>(i))
+            qFatal("TFormConfig: page row %d (%s) gives sheet number %d; row p must be sheet p", static_cast<int>(i),
+                   pages.rows[i].name, pages.rows[i].page);
     setObjectName(QStringLiteral("FormConfig"));
     setWindowTitle(QStringLiteral("Configurazione veicolo"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

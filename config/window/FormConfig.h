@@ -80,8 +80,6 @@ public:
     struct Binding;
     using BindingTable = std::vector<Binding>;
     class Builder;
-    // The binding table of a standard page (empty for the pages without controls).
-    static const BindingTable& PageBindings(int page);
     // Shows value in edit as the data module holds it (in the editor's units)
     // and remembers the text shown: an editor whose text still is that text
     // commits nothing. A value outside the editor's limits shows as the

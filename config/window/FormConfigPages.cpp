@@ -45,5 +45,3 @@ const TFormConfig::BindingTable& TFormConfig::PageTable::Bindings(int page) cons
     const PageClass* c = ClassOf(page);
     return c ? c->rows() : none;
 }
-
-const TFormConfig::BindingTable& TFormConfig::PageBindings(int page) { return StandardPages().Bindings(page); }

@@ -112,8 +112,9 @@ struct TFormConfig::PageClass {
 };
 
 // The pages a window is made of: their rows in sheet order (row p is sheet
-// p) and the classes of the pages a class builds (not Diagnosi, Esci and
-// the connect tab, which the window draws itself).
+// p, its `page` p; the window stops on a table out of step) and the classes
+// of the pages a class builds (not Diagnosi, Esci and the connect tab, which
+// the window draws itself).
 struct TFormConfig::PageTable {
     std::vector<cfgwin::PageRow> rows;
     std::vector<PageClass> classes;

@@ -99,9 +99,10 @@ void TPageCorrezioni::Build()
         f.Row(&TPageCorrezioni::EditNumeroIniettateSmagr);
         LabelGiriTempoCutoff = f.Title("LabelGiriTempoCutoff");
         LabelGiriCutoff = f.Row(&TPageCorrezioni::EditGiriCutoff).caption;
-        // These two rows keep between them the room the rows above keep for
-        // their hints, so that the group's rows stand evenly: it lies in the
-        // line of the room the frame keeps before the next row.
+        // A second gap in the grid row of the frame's own gap before the
+        // next row: open while EditNumeroIniettateSmagr, which has a range
+        // hint, and EditTempoCutoff show, so that the group's rows stand
+        // evenly.
         const int roomLine = f.NextRow();
         LabelTempoCutoff = f.Row(&TPageCorrezioni::EditTempoCutoff).caption;
         f.Grid()->addItem(b.RowGap({EditNumeroIniettateSmagr}, EditTempoCutoff), roomLine, 0, 1, 3);

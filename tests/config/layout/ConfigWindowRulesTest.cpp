@@ -43,16 +43,16 @@ TEST(ConfigPageVisibility, ByEcuTypeAndItems)
         s.type = c.type;
         s.has8127 = c.has8127;
         s.hasVariatorMap = c.hasMap;
-        const auto v = PageVisibility(s);
-        EXPECT_EQ(v[PageEmissioni], c.emissioni) << c.type;
-        EXPECT_EQ(v[PageVariatore], c.variatore) << c.type;
+        const auto shows = [&s](int p) { return Pages()[static_cast<std::size_t>(p)].shows(s); };
+        EXPECT_EQ(shows(PageEmissioni), c.emissioni) << c.type;
+        EXPECT_EQ(shows(PageVariatore), c.variatore) << c.type;
         // Never shown, whatever the ECU.
-        EXPECT_FALSE(v[PageFiltroBenzina]);
-        EXPECT_FALSE(v[PageSequenza]);
-        EXPECT_FALSE(v[PageTest]);
+        EXPECT_FALSE(shows(PageFiltroBenzina));
+        EXPECT_FALSE(shows(PageSequenza));
+        EXPECT_FALSE(shows(PageTest));
         for (int p : {PageConfigurazione, PageAdatta, PagePressione, PageTemp, PageIniezione, PageTaratura,
                       PageDiagnosi, PageEsci, PageConnect})
-            EXPECT_TRUE(v[static_cast<std::size_t>(p)]) << PageName(p);
+            EXPECT_TRUE(shows(p)) << PageName(p);
     }
 }
 
@@ -101,15 +101,15 @@ TEST(ConfigControlVisibility, GasOnlyMonoplugAndItems)
 
 TEST(ConfigTabs, GroupsAndColours)
 {
-    EXPECT_EQ(PageGroup(PageConfigurazione), TabGroup::A);
-    EXPECT_EQ(PageGroup(PageConnect), TabGroup::A);
-    EXPECT_EQ(PageGroup(PageDiagnosi), TabGroup::A);
-    EXPECT_EQ(PageGroup(PageAdatta), TabGroup::A);
-    EXPECT_EQ(PageGroup(PageEmissioni), TabGroup::B);
-    EXPECT_EQ(PageGroup(PageVariatore), TabGroup::B);
-    EXPECT_EQ(PageGroup(PagePressione), TabGroup::C);
-    EXPECT_EQ(PageGroup(PageTaratura), TabGroup::C);
-    EXPECT_EQ(PageGroup(PageSequenza), TabGroup::None);
+    EXPECT_EQ(Pages()[PageConfigurazione].group, TabGroup::A);
+    EXPECT_EQ(Pages()[PageConnect].group, TabGroup::A);
+    EXPECT_EQ(Pages()[PageDiagnosi].group, TabGroup::A);
+    EXPECT_EQ(Pages()[PageAdatta].group, TabGroup::A);
+    EXPECT_EQ(Pages()[PageEmissioni].group, TabGroup::B);
+    EXPECT_EQ(Pages()[PageVariatore].group, TabGroup::B);
+    EXPECT_EQ(Pages()[PagePressione].group, TabGroup::C);
+    EXPECT_EQ(Pages()[PageTaratura].group, TabGroup::C);
+    EXPECT_EQ(Pages()[PageSequenza].group, TabGroup::None);
     EXPECT_EQ(GroupColour(TabGroup::A, true), 0xE69B00u);
     EXPECT_EQ(GroupColour(TabGroup::A, false), 0xE0CB98u);
     EXPECT_EQ(GroupColour(TabGroup::B, true), 0x26C686u);

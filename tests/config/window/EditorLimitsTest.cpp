@@ -449,7 +449,7 @@ void tryRows(const std::string& ecu, Tried& t)
             ASSERT_TRUE(survey.ok) << profile;
             timeBase = survey.r.dm().GetTimeBase();
             for (int p = 0; p < cfgwin::kPageCount; ++p) {
-                for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+                for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p)) {
                     if (!std::holds_alternative<TFormConfig::Binding::EditMember>(row.member) || seen.count(row.name))
                         continue;
                     TNumericEdit* e = survey.show(p, row.name, view);
@@ -518,7 +518,7 @@ std::vector<std::string> editorRows()
 {
     std::vector<std::string> rows;
     for (int p = 0; p < cfgwin::kPageCount; ++p)
-        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p))
+        for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p))
             if (std::holds_alternative<TFormConfig::Binding::EditMember>(row.member))
                 rows.push_back(row.name);
     return rows;

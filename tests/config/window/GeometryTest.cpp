@@ -534,7 +534,7 @@ TEST_P(GeometryTest, ButtonsStandApartFromTheirCaptionsAndLookAlike)
     for (const int page : pages()) {
         show(page);
         SCOPED_TRACE(cfgwin::PageName(page));
-        for (const auto& row : TFormConfig::PageBindings(page)) {
+        for (const auto& row : TFormConfig::StandardPages().Bindings(page)) {
             const bool check = std::holds_alternative<TFormConfig::Binding::CheckMember>(row.member);
             const bool radio = std::holds_alternative<TFormConfig::Binding::RadioMember>(row.member);
             if ((!check && !radio) || !row.captionName)

@@ -3,6 +3,7 @@
 // first frame after the gap shows its state on each again. The diagnostics
 // window shows no frame's state (its rows and pictures are read item by
 // item), so it has no row here.
+#include "config/live/LiveBar.h"
 #include "config/window/FormConfig.h"
 #include "live/autocal/FormCalibraTar.h"
 #include "live/view/FormVisualizza.h"
@@ -103,14 +104,14 @@ std::vector<Row> rows()
         // The auto-calibration window's bar and the configuration window's.
         {W::AutoCalibration, "ImageCommutatore", kGreyed},
         {W::AutoCalibration, "LabelBenzina", kHidden},
-        {W::AutoCalibration, "ImageCutoff", greyedAnd(picture({10025}))},
-        {W::AutoCalibration, "ImageExtraInj", greyedAnd(picture({10022, 10024}))},
+        {W::AutoCalibration, "ImageCutoff", greyedAnd(picture({cfglive::PicCutoffOff}))},
+        {W::AutoCalibration, "ImageExtraInj", greyedAnd(picture({cfglive::PicExtraInjOff, cfglive::PicExtraInjSeen}))},
         {W::AutoCalibration, "ImageDiagnosiOn", kHidden},
         {W::AutoCalibration, "ImageDiagnosiOff", kShown},
         {W::ConfigBar, "ImageCommutatore", kGreyed},
         {W::ConfigBar, "LabelBenzina", kHidden},
-        {W::ConfigBar, "ImageCutoff", greyedAnd(picture({10025}))},
-        {W::ConfigBar, "ImageExtraInj", greyedAnd(picture({10022, 10024}))},
+        {W::ConfigBar, "ImageCutoff", greyedAnd(picture({cfglive::PicCutoffOff}))},
+        {W::ConfigBar, "ImageExtraInj", greyedAnd(picture({cfglive::PicExtraInjOff, cfglive::PicExtraInjSeen}))},
         {W::ConfigBar, "ImageDiagnosiOn", kHidden},
         {W::ConfigBar, "ImageDiagnosiOff", kShown},
         {W::ConfigBar, "ImageBar2", kGreyed}, // the Mappa page's enrichment bar: status bit 0

@@ -131,7 +131,7 @@ protected:
 TEST_P(Pages, EveryBindingRowResolvesToItsControlAndItem)
 {
     for (int p = 0; p < cfgwin::kPageCount; ++p) {
-        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+        for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p)) {
             SCOPED_TRACE(row.name);
             QWidget* control = w->Control(QString::fromLatin1(row.name));
             ASSERT_NE(control, nullptr);
@@ -171,7 +171,7 @@ TEST_P(Pages, ShowingEveryPageWritesNothingAndShowsTheModulesValues)
     for (int p : visiblePages()) {
         SCOPED_TRACE(cfgwin::PageName(p));
         w->SetActivePage(p, true);
-        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+        for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p)) {
             if (!(row.flags & cfgwin::kLoadByCode) || row.code < 0)
                 continue;
             auto* e = qobject_cast<TNumericEdit*>(w->Control(QString::fromLatin1(row.name)));
@@ -198,7 +198,7 @@ TEST_P(Pages, AnEditorWithItsItemsLimitsShowsItsParametersRange)
     for (int p : visiblePages()) {
         SCOPED_TRACE(cfgwin::PageName(p));
         w->SetActivePage(p, true);
-        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+        for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p)) {
             if (!row.limits.fromItem || !(row.flags & cfgwin::kLoadByCode))
                 continue;
             auto* e = qobject_cast<TNumericEdit*>(w->Control(QString::fromLatin1(row.name)));
@@ -223,7 +223,7 @@ TEST_P(Pages, EnterOnWhatWasNotTouchedLeavesTheEcuAsItWas)
     for (int p : visiblePages()) {
         SCOPED_TRACE(cfgwin::PageName(p));
         w->SetActivePage(p, true);
-        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+        for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p)) {
             QWidget* control = w->Control(QString::fromLatin1(row.name));
             if (!control || !control->isVisibleTo(w->Page(p)))
                 continue;
@@ -259,7 +259,7 @@ TEST_P(Pages, ACheckBoxClickedTwiceEndsWhereItStarted)
     for (int p : visiblePages()) {
         SCOPED_TRACE(cfgwin::PageName(p));
         w->SetActivePage(p, true);
-        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+        for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p)) {
             auto* check = qobject_cast<QCheckBox*>(w->Control(QString::fromLatin1(row.name)));
             if (!check || !check->isVisibleTo(w->Page(p)) || own.count(check->objectName()) || !check->isEnabled())
                 continue;
@@ -313,7 +313,7 @@ TEST(PageBindings, EveryRowWithACodeShowsADescribedParameter)
 {
     std::set<const dm::Parameter*> shown;
     for (int p = 0; p < cfgwin::kPageCount; ++p) {
-        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+        for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p)) {
             if (row.code < 0)
                 continue;
             SCOPED_TRACE(row.name);
@@ -338,7 +338,7 @@ TEST(PageBindings, NoControlIsNumberedByItsRowAndByTheCaptionTable)
 {
     std::map<std::string, std::string> numberedByRow; // control -> the row's control
     for (int p = 0; p < cfgwin::kPageCount; ++p) {
-        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+        for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p)) {
             if (row.CaptionText())
                 numberedByRow[row.captionName ? row.captionName : row.name] = row.name;
             if (row.UnitText() && row.unitName)
@@ -387,7 +387,7 @@ TEST_P(PageTexts, EachLabelShowsTheTextOfItsParametersNumbers)
     int captions = 0;
     int units = 0;
     for (int p = 0; p < cfgwin::kPageCount; ++p) {
-        for (const TFormConfig::Binding& row : TFormConfig::PageBindings(p)) {
+        for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p)) {
             if (row.code < 0)
                 continue;
             SCOPED_TRACE(row.name);
