@@ -114,9 +114,6 @@ private:
 // that rhythm (TRhythm::Median) that a line joins: kGapRhythms times it, to
 // the millisecond; infinite while it has none.
 double GapLimit(double rhythm);
-// Whether no line joins two consecutive points `interval` seconds apart in
-// a recording of that rhythm.
-inline bool IsGap(double interval, double rhythm) { return interval > GapLimit(rhythm); }
 
 // The step between the time labels: the smallest of 1, 2 and 5 times a power
 // of ten that puts at least minSpacing pixels between labels on an axis of

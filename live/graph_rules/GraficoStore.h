@@ -21,7 +21,7 @@ public:
     // One row at t seconds: curves 0 .. curves-1 take their value, the
     // others get no point (a one-bank tick leaves the second-bank curves
     // without one). A row that lies further after the one before than the
-    // rhythm of the rows so far allows (grafico::IsGap) starts every curve
+    // rhythm of the rows so far allows (grafico::GapLimit) starts every curve
     // anew, as long as the times ascend: a run and its file, loaded, break
     // at the same gaps.
     void Append(double t, const CurveValues& values, int curves);
