@@ -85,8 +85,9 @@ int CurvesOfBanks(int bankCount);
 // came; its times show it: no line joins two consecutive points that lie
 // more than kGapRhythms times the recording's rhythm apart, the median of
 // the intervals between its points. The rhythm is the one of the points
-// before, so that a run shows its gaps as they come and its file, loaded,
-// shows the same.
+// before, so that a run shows these gaps as they come and its file, loaded,
+// shows them too. A run also breaks where a tick brought no frame, which
+// the file of a short dropout, its rows a few rhythms apart, does not show.
 inline constexpr double kGapRhythms = 3;
 
 // The median of the intervals added so far, to the millisecond (the
