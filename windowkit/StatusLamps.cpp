@@ -5,7 +5,6 @@
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace wkit {
@@ -61,8 +60,7 @@ void StatusLamps::showDiagnosisLamp()
 
 void StatusLamps::AddFramePicture(plat::PictureButton* picture)
 {
-    if (std::find(framePictures_.begin(), framePictures_.end(), picture) == framePictures_.end())
-        framePictures_.push_back(picture);
+    framePictures_.push_back(picture);
     picture->setGreyed(!current_);
 }
 
@@ -75,9 +73,7 @@ void StatusLamps::ShowCurrent(bool current)
         ShowLevelLamps({});
     for (plat::PictureButton* p : framePictures_)
         p->setGreyed(!current);
-    // A window without a diagnosis lamp has nothing more to show.
-    if (diagnosisOn_)
-        showDiagnosisLamp();
+    showDiagnosisLamp();
 }
 
 } // namespace wkit

@@ -46,7 +46,7 @@ public:
     bool ShowDiagnosis(TStreamDati& data);
 
     // A picture that shows a live frame's state (the fuel state, ...): it
-    // shows greyed while the readings are not current.
+    // shows greyed while the readings are not current. Each is added once.
     void AddFramePicture(plat::PictureButton* picture);
     // Whether the readings are current (dm::TLiveReadings): while they are
     // not, every lamp is dark and every frame picture greyed, whatever the
@@ -54,7 +54,6 @@ public:
     // window may act on the answer); the lamp shows the last answer again
     // when the readings are current again, the level lamps the next frame's.
     void ShowCurrent(bool current);
-    bool Current() const { return current_; }
 
     plat::Shape* Level(std::size_t i) const { return level_[i]; }
 

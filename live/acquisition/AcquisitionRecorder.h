@@ -55,12 +55,16 @@ public:
     TAcquisitionRecorder(const TAcquisitionRecorder&) = delete;
     TAcquisitionRecorder& operator=(const TAcquisitionRecorder&) = delete;
 
-    // Takes a free temporary name (creating the folder when missing), writes
-    // the header and the column line (with stamp as its date and time) to the
-    // disk, stores the start tick, and only then discards a temporary file
-    // still held. bankCount is 2 when the ECU has a second probe, else 1. On
-    // failure nothing records (Append does nothing) and an earlier unsaved
-    // recording is kept as it was, to be saved still.
+    // Takes a free temporary name (creating the folder when missing) and
+    // writes the header and the column line (with stamp as its date and
+    // time) to the disk; only then discards a temporary file still held,
+    // reopens the new file for the data lines (under the held file's name
+    // when that is the smallest free again) and stores the start tick.
+    // bankCount is 2 when the ECU has a second probe, else 1. On failure
+    // nothing records (Append does nothing). A failure up to the header
+    // keeps an earlier unsaved recording as it was, to be saved still; a
+    // failure to reopen the new file comes after the held file was
+    // discarded, and both files are gone.
     TAcqResult Start(int bankCount, const QByteArray& stamp = CurrentAcquisitionStamp());
     // One data line stamped with the ms since Start. The second-bank fields
     // follow the bank count of the header.

@@ -85,8 +85,9 @@ int CurvesOfBanks(int bankCount);
 // came; its times show it: no line joins two consecutive points that lie
 // more than kGapRhythms times the recording's rhythm apart, the median of
 // the intervals between its points. The rhythm is the one of the points
-// before, so that a run shows its gaps as they come and its file, loaded,
-// shows the same.
+// before, so that a run shows these gaps as they come and its file, loaded,
+// shows them too. A run also breaks where a tick brought no frame, which
+// the file of a short dropout, its rows a few rhythms apart, does not show.
 inline constexpr double kGapRhythms = 3;
 
 // The median of the intervals added so far, to the millisecond (the
@@ -114,9 +115,6 @@ private:
 // that rhythm (TRhythm::Median) that a line joins: kGapRhythms times it, to
 // the millisecond; infinite while it has none.
 double GapLimit(double rhythm);
-// Whether no line joins two consecutive points `interval` seconds apart in
-// a recording of that rhythm.
-inline bool IsGap(double interval, double rhythm) { return interval > GapLimit(rhythm); }
 
 // The step between the time labels: the smallest of 1, 2 and 5 times a power
 // of ten that puts at least minSpacing pixels between labels on an axis of

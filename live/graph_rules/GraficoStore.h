@@ -21,9 +21,11 @@ public:
     // One row at t seconds: curves 0 .. curves-1 take their value, the
     // others get no point (a one-bank tick leaves the second-bank curves
     // without one). A row that lies further after the one before than the
-    // rhythm of the rows so far allows (grafico::IsGap) starts every curve
-    // anew, as long as the times ascend: a run and its file, loaded, break
-    // at the same gaps.
+    // rhythm of the rows so far allows (grafico::GapLimit) starts every curve
+    // anew, as long as the times ascend. A run and its file, loaded, break
+    // at these gaps alike; a run also breaks where a tick brought no frame
+    // (BreakCurves), which the file of a short dropout, its rows a few
+    // rhythms apart, does not show.
     void Append(double t, const CurveValues& values, int curves);
     // No samples came for a while: the next row starts every curve anew, so
     // that no line joins the points on either side of the gap.

@@ -29,7 +29,6 @@ const wkit::ControlMaker& Kit()
 
 namespace {
 
-using visualizza::kButtonFace;
 using visualizza::Kit;
 using visualizza::kRed;
 using visualizza::kYellow;
@@ -138,7 +137,7 @@ void TFormVisualizza::buildLayout()
     LabelAcquisizioni->setCursor(Qt::PointingHandCursor);
     ShapeAcquisisciOn = lamp(this, "ShapeAcquisisciOn", kRed);
     ShapeAcquisisciOn->hide();
-    ShapeAcquisizioni = Kit().Shape(this, "ShapeAcquisizioni", plat::FromTColor(kButtonFace));
+    ShapeAcquisizioni = Kit().Shape(this, "ShapeAcquisizioni", plat::FromTColor(plat::kSystemButtonFace));
     ShapeAcquisizioni->setKind(plat::Shape::Kind::RoundRect);
     ImageRec = Kit().Picture(this, "ImageRec");
     LabelRec = Kit().Label(this, "LabelRec", 12, true, Qt::AlignCenter);

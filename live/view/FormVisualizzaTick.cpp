@@ -18,7 +18,6 @@
 namespace {
 
 using qz::live::TGaugeDial;
-using visualizza::kButtonFace;
 using visualizza::kGreen;
 using visualizza::kRed;
 using visualizza::kYellow;
@@ -36,7 +35,7 @@ QColor barColour(visualizza::BarColour c)
     case visualizza::BarColour::Red: return kRed;
     case visualizza::BarColour::ButtonFace: break;
     }
-    return plat::FromTColor(kButtonFace);
+    return plat::FromTColor(plat::kSystemButtonFace);
 }
 
 } // namespace
@@ -151,7 +150,6 @@ void TFormVisualizza::showNotCurrent()
     // included.
     for (QLabel* l : {LabelGiri, LabTempRid, LabTempGas, LabPressione, LabMap, LabTIniez, LabTIniezBenz})
         l->setText(notAvailable_);
-    using qz::live::TGaugeDial;
     for (TGaugeDial dial : {TGaugeDial::EngineSpeed, TGaugeDial::ReducerTemp, TGaugeDial::GasTemp})
         DrawGaugeNeedle(dial, NeedleAt(dial).value_or(0), false);
     for (plat::Shape* s : {ShapePressione, ShapeMap, ShapeInjBenzina, ShapeInjGas, ShapeLambda, ShapeLambda2})

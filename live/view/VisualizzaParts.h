@@ -13,7 +13,6 @@
 
 namespace visualizza {
 
-inline constexpr std::uint32_t kButtonFace = 0xFF00000F;
 inline const QColor kGreen(0, 255, 0);
 inline const QColor kRed(255, 0, 0);
 inline const QColor kYellow(255, 255, 0);

@@ -340,9 +340,6 @@ TEST_F(Recorder, SaveProcedureAsksAgainAfterAFailureAndReportsCancel)
               QStringLiteral("T800"));
 }
 
-// A symbolic link chosen as the name: the recording replaces the file the
-// link names, in its own folder or on another file system, and the link
-// stays, as every save of the program treats a link.
 // A recording that cannot be saved whole is said once, its temporary file
 // named, and left in the folder: no later start deletes it unsaid.
 TEST_F(Recorder, AnIncompleteRecordingIsLeftBehindNamed)
@@ -371,6 +368,9 @@ TEST_F(Recorder, AnIncompleteRecordingIsLeftBehindNamed)
     EXPECT_EQ(readAll(temp), recorded);
 }
 
+// A symbolic link chosen as the name: the recording replaces the file the
+// link names, in its own folder or on another file system, and the link
+// stays, as every save of the program treats a link.
 TEST_F(Recorder, SaveFollowsASymbolicLink)
 {
     rig::SmallDisk disk(1024);

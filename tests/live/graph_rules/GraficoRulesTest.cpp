@@ -144,12 +144,15 @@ TEST(GraficoRules, RhythmIsTheMedianIntervalAndAGapMoreThanThreeTimesIt)
         ASSERT_NEAR(r.Median(), sorted[(sorted.size() - 1) / 2] * 0.001, 1e-12) << i;
     }
 
-    EXPECT_FALSE(grafico::IsGap(0.06, 0.02)) << "three times is no gap";
-    EXPECT_TRUE(grafico::IsGap(0.061, 0.02));
-    EXPECT_TRUE(grafico::IsGap(1.75, 0.02));
-    EXPECT_FALSE(grafico::IsGap(1.75, 0)) << "no rhythm yet";
-    EXPECT_FALSE(grafico::IsGap(-10, 0.02));
-    EXPECT_FALSE(grafico::IsGap(std::nan(""), 0.02));
+    // The store breaks its curves where an interval lies above the limit.
+    const double limit = grafico::GapLimit(0.02);
+    EXPECT_FALSE(0.06 > limit) << "three times is no gap";
+    EXPECT_TRUE(0.061 > limit);
+    EXPECT_TRUE(1.75 > limit);
+    EXPECT_TRUE(std::isinf(grafico::GapLimit(0))) << "no rhythm yet";
+    EXPECT_FALSE(1.75 > grafico::GapLimit(0)) << "no rhythm yet";
+    EXPECT_FALSE(-10 > limit);
+    EXPECT_FALSE(std::nan("") > limit);
 }
 
 TEST(GraficoRules, TimeLabelsStepInOneTwoFiveAtLeastEightyPixelsApart)

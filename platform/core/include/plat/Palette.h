@@ -19,5 +19,6 @@ inline constexpr std::uint32_t kDarkBlue = 9396256;        // red 32, green 96, 
 inline constexpr std::uint32_t kSignalRed = 2498529;       // red 225, green 31, blue 38
 inline constexpr std::uint32_t kLightYellow = 9630456;     // red 248, green 242, blue 146
 inline constexpr std::uint32_t kSystemWindow = 0xFF000005; // the system's colour of a window's field
+inline constexpr std::uint32_t kSystemButtonFace = 0xFF00000F; // the system's colour of a button's face
 
 } // namespace plat
