@@ -2,6 +2,7 @@
 // of the language library hold the same numbers, every text is there in both
 // languages, and every string number the program's code asks for exists.
 #include "complib/language/LanguageLibrary.h"
+#include "datamodule/files/FailureReason.h"
 #include "resources/strings/OwnStringTable.h"
 
 #include "plat/DynamicLibrary.h"
@@ -163,7 +164,8 @@ TEST_F(StringTablesTest, ItalianTextsAreExact)
         {76, " Correzioni"},
         {193, "Procedendo si terminerà la commutazione da PC. Continuare? "},
         {242, "Impossibile scaricare i dati di configurazione \nprecedentemente memorizzati. Riprovare?"},
-        {258, "Attenzione !!! Il proseguimento di tale operazione cancellerà\ni parametri attuali della carburazione. Continuare?"},
+        {258, "Attenzione !!! Il proseguimento di tale operazione cancellerà\ni parametri attuali della carburazione. "
+              "Continuare?"},
         {292, "Nota: se ''ritardo per attivazione emulazione'' è zero l'emulazione è disattivata"},
         {296, "La centralina è disconnessa perchè non risponde correttamente, errore"},
         {328, "Smagrimento su Mazda™"},
@@ -203,5 +205,33 @@ TEST_F(StringTablesTest, EveryNumberTheCodeAsksForExistsInBothLanguages)
     for (std::uint32_t n : numbersUsedInCode()) {
         EXPECT_FALSE(library(n).isEmpty()) << "Italian string " << n << " is used but missing";
         EXPECT_FALSE(library(kStride + n).isEmpty()) << "English string " << n << " is used but missing";
+    }
+}
+
+// Every reason a box can carry is a text of its own in both languages: an
+// Italian screen shows no English reason and an English one no Italian.
+TEST_F(StringTablesTest, EveryReasonABoxCarriesIsATextInItalianAndInEnglish)
+{
+    const std::set<std::uint32_t> numbers = ownNumbers();
+    // Words that give an English text away on an Italian screen, and the
+    // other way round (a reason is a sentence, so one of them shows).
+    const QRegularExpression english(QStringLiteral(R"(\b(the|is|are|not|cannot|no|of|file's|was|has)\b)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression italian(QStringLiteral(R"(\b(il|la|non|è|di|del|della|sul|nel|con|una|un)\b)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    ASSERT_FALSE(qz::files::ReasonTexts().empty());
+    for (const int n : qz::files::ReasonTexts()) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(numbers.count(std::uint32_t(n))) << "a reason number outside the string table";
+        const QString it = library(std::uint32_t(n));
+        const QString en = library(kStride + std::uint32_t(n));
+        EXPECT_FALSE(it.isEmpty());
+        EXPECT_FALSE(en.isEmpty());
+        EXPECT_NE(it, en);
+        EXPECT_FALSE(english.match(it).hasMatch()) << it.toStdString();
+        EXPECT_FALSE(italian.match(en).hasMatch()) << en.toStdString();
+        // Without a language library the program's own text is the Italian one.
+        EXPECT_EQ(qz::files::ReasonText({n, QStringLiteral("detail")}, {}), it);
+        EXPECT_EQ(qz::files::ReasonText({n, {}}, [&](int k) { return library(kStride + std::uint32_t(k)); }), en);
     }
 }
