@@ -74,10 +74,11 @@ const char* const kHelpHead = "Usage: qz-harness [options]\n"
                               "                     main window, as its callers open it); visualizza\n"
                               "                     (the live view) or taratura (the auto-calibration\n"
                               "                     window), each opened as its button does\n"
-                              "  --page N           with --window config: the page shown first, by its\n"
-                              "                     sheet number (0 Configurazione ... 13 Altri parametri),\n"
-                              "                     its tab clicked as a user would; a page whose tab the\n"
-                              "                     ECU type does not show ends the run with status 2\n"
+                              "  --page P           with --window config: the page shown first, by its\n"
+                              "                     sheet's name (TabEmissioni) or the place of its tab\n"
+                              "                     (0 the first), its tab clicked as a user would; a\n"
+                              "                     page whose tab the ECU type does not show ends the\n"
+                              "                     run with status 2\n"
                               "  --profile TEXT     simulator profile, e.g. \"type=55;fw=30.4\"\n"
                               "  --language N       language index stored in the settings (default 0)\n"
                               "  --port N           serial port stored in the settings (default 1)\n"
@@ -300,6 +301,7 @@ public:
     struct Setup {
         QString window;
         int page = 0;
+        QString pageArgument = QStringLiteral("0"); // as given
         QString shot;
         QString calls;
         int runMs = 500;
@@ -448,14 +450,15 @@ private:
     // ECU type gives no tab is one no user can reach.
     void showPage(TFormConfig* config, int page)
     {
+        const int tab = config->TabIndex(page);
         if (!config->PageTabVisible(page))
             fail(kUsage,
                  QStringLiteral("--page %1: the page \"%2\" (%3) has no tab on ECU type %4; no user can show it")
-                     .arg(page)
-                     .arg(config->PageControl->tabText(page).simplified(), QLatin1String(cfgwin::PageName(page)))
+                     .arg(setup_.pageArgument)
+                     .arg(config->PageControl->tabText(tab).simplified(), QLatin1String(cfgwin::PageName(page)))
                      .arg(StreamDati ? StreamDati->EcuInfo.EcuType : 0));
         QTabBar* bar = config->PageControl->tabBar();
-        const QPoint at = bar->tabRect(page).center();
+        const QPoint at = bar->tabRect(tab).center();
         QTest::mouseMove(bar, at);
         QTest::mouseClick(bar, Qt::LeftButton, {}, at);
     }
@@ -853,11 +856,19 @@ int main(int argc, char* argv[])
                               QStringLiteral("visualizza"), QStringLiteral("taratura")};
     if (!windows.contains(setup.window))
         return usage(QStringLiteral("unknown window %1").arg(setup.window));
-    bool pageOk = false;
-    setup.page = argValue(args, QStringLiteral("--page"), QStringLiteral("0")).toInt(&pageOk);
-    if (!pageOk || setup.page < 0 || setup.page >= cfgwin::kPageCount)
-        return usage(QStringLiteral("--page: no page %1 (0 to %2)")
-                         .arg(argValue(args, QStringLiteral("--page")))
+    // A page by its sheet's name, or by the place of its tab.
+    setup.pageArgument = argValue(args, QStringLiteral("--page"), QStringLiteral("0"));
+    bool placeOk = false;
+    const int place = setup.pageArgument.toInt(&placeOk);
+    if (!placeOk)
+        setup.page = cfgwin::PageNamed(setup.pageArgument.toStdString());
+    else if (place >= 0 && place < cfgwin::kPageCount)
+        setup.page = cfgwin::Pages()[static_cast<std::size_t>(place)].page;
+    else
+        setup.page = -1;
+    if (setup.page < 0)
+        return usage(QStringLiteral("--page: no page %1 (a sheet's name, or 0 to %2)")
+                         .arg(setup.pageArgument)
                          .arg(cfgwin::kPageCount - 1));
     setup.runMs = std::max(0, argValue(args, QStringLiteral("--run-ms"), QStringLiteral("500")).toInt());
     setup.shot = argValue(args, QStringLiteral("--screenshot"));
