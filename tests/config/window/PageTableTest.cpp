@@ -96,15 +96,23 @@ TEST_F(PageTableTest, EveryPagesTabFollowsItsRowsRule)
 }
 
 // The Prova page goes in as a real page goes: its row at its place in the
-// tab order (after Sensori) and its class beside the others; nothing else
-// names it.
+// tab order (where Mappa stood, Mappa and the pages after it one place on)
+// and its class beside the others; nothing else names it.
+// The place of a page's tab in the standard window.
+int standardTab(int page)
+{
+    const std::vector<cfgwin::PageRow>& rows = TFormConfig::StandardPages().rows;
+    return static_cast<int>(
+        std::find_if(rows.begin(), rows.end(), [page](const cfgwin::PageRow& row) { return row.page == page; }) -
+        rows.begin());
+}
+
 TFormConfig::PageTable withProva()
 {
     TFormConfig::PageTable pages = TFormConfig::StandardPages();
-    const auto mappa = std::find_if(pages.rows.begin(), pages.rows.end(),
-                                    [](const cfgwin::PageRow& row) { return row.page == cfgwin::PageMappa; });
-    pages.rows.insert(mappa, {TPageProva::kIndex, "TabProva", "Prova", kProvaCaption, cfgwin::TabGroup::B,
-                              [](const cfgwin::EcuState&) { return true; }, false});
+    pages.rows.insert(pages.rows.begin() + standardTab(cfgwin::PageMappa),
+                      {TPageProva::kIndex, "TabProva", "Prova", kProvaCaption, cfgwin::TabGroup::B,
+                       [](const cfgwin::EcuState&) { return true; }, false});
     pages.classes.push_back(cfgwin::ClassOf<TPageProva>());
     return pages;
 }
@@ -115,10 +123,10 @@ TEST_F(PageTableTest, APlantedPageTakesItsTabBindingsAndPlaceInTheOrder)
     TFormConfig w(nullptr, pages);
     w.LoadTexts();
 
-    // Its sheet and tab after Sensori, hidden until the rules show it, its
-    // caption its string; every other page on its own sheet, built by its
-    // own class, in its order.
-    const int prova = w.TabIndex(cfgwin::PageSensori) + 1;
+    // Its sheet and tab where Mappa stood, hidden until the rules show it,
+    // its caption its string; every other page on its own sheet, built by
+    // its own class, in its order.
+    const int prova = standardTab(cfgwin::PageMappa);
     ASSERT_EQ(w.PageControl->count(), cfgwin::kPageCount + 1);
     EXPECT_EQ(w.TabIndex(TPageProva::kIndex), prova);
     EXPECT_EQ(w.PageOfTab(prova), TPageProva::kIndex);
@@ -129,7 +137,7 @@ TEST_F(PageTableTest, APlantedPageTakesItsTabBindingsAndPlaceInTheOrder)
     for (int p = 0; p < cfgwin::kPageCount; ++p) {
         SCOPED_TRACE(cfgwin::PageName(p));
         const int tab = w.TabIndex(p);
-        EXPECT_EQ(tab, p < cfgwin::PageMappa ? p : p + 1);
+        EXPECT_EQ(tab, standardTab(p) < prova ? standardTab(p) : standardTab(p) + 1);
         EXPECT_EQ(w.PageControl->widget(tab)->objectName(), QString::fromLatin1(cfgwin::PageName(p)));
         if (pages.ClassOf(p)) {
             auto* page = dynamic_cast<TConfigPage*>(&w.BindingOwner(p));
@@ -169,9 +177,13 @@ TEST_F(PageTableTest, APlantedPageTakesItsTabBindingsAndPlaceInTheOrder)
         w.PageControl->tabText(w.TabIndex(cfgwin::PageEsci)).startsWith(rig::text(80) + QStringLiteral("    ")));
     EXPECT_EQ(bar->tabRect(w.TabIndex(cfgwin::PageConnect)).width(), static_cast<TConfigTabBar*>(bar)->TabHeight());
 
-    // Reached by the keys in its place: after Sensori, before Mappa, the
-    // fourth function key.
-    w.SetActivePage(cfgwin::PageSensori, false);
+    // Reached by the keys in its place: after the tab before it, before
+    // Mappa, by the function key of its place among the visible tabs.
+    const QList<bool> visible = w.VisibleTabs();
+    const int before =
+        w.PageOfTab(cfgwin::StepVisiblePage(std::span<const bool>(visible.constData(), visible.size()), prova, false));
+    const auto key = static_cast<int>(Qt::Key_F1 + std::count(visible.begin(), visible.begin() + prova, true));
+    w.SetActivePage(before, false);
     EXPECT_TRUE(w.FormKeyDown(Qt::Key_PageDown, {}));
     EXPECT_EQ(w.ActivePage(), TPageProva::kIndex);
     EXPECT_EQ(w.PageControl->currentIndex(), prova);
@@ -186,7 +198,7 @@ TEST_F(PageTableTest, APlantedPageTakesItsTabBindingsAndPlaceInTheOrder)
     EXPECT_EQ(w.ActivePage(), TPageProva::kIndex);
     EXPECT_TRUE(w.FormKeyDown(Qt::Key_F1, {}));
     EXPECT_EQ(w.ActivePage(), cfgwin::PageConfigurazione);
-    EXPECT_TRUE(w.FormKeyDown(Qt::Key_F4, {}));
+    EXPECT_TRUE(w.FormKeyDown(key, {}));
     EXPECT_EQ(w.ActivePage(), TPageProva::kIndex);
     // A click on the tab after it shows Mappa.
     w.PageControl->setCurrentIndex(prova + 1);
