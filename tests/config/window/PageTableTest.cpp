@@ -177,9 +177,11 @@ TEST_F(PageTableTest, APlantedPageTakesItsTabBindingsAndPlaceInTheOrder)
         w.PageControl->tabText(w.TabIndex(cfgwin::PageEsci)).startsWith(rig::text(80) + QStringLiteral("    ")));
     EXPECT_EQ(bar->tabRect(w.TabIndex(cfgwin::PageConnect)).width(), static_cast<TConfigTabBar*>(bar)->TabHeight());
     const int exitWidth = bar->tabRect(w.TabIndex(cfgwin::PageEsci)).width();
-    for (int tab = 0; tab < bar->count(); ++tab)
-        if (bar->isTabVisible(tab) && w.PageOfTab(tab) != cfgwin::PageEsci)
-            EXPECT_LT(bar->tabRect(tab).width(), exitWidth) << "tab " << tab << " as wide as the exit tab";
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        if (!bar->isTabVisible(tab) || w.PageOfTab(tab) == cfgwin::PageEsci)
+            continue;
+        EXPECT_LT(bar->tabRect(tab).width(), exitWidth) << "tab " << tab << " as wide as the exit tab";
+    }
 
     // Reached by the keys in its place: after the tab before it, before
     // Mappa, by the function key of its place among the visible tabs.
