@@ -9,8 +9,9 @@ namespace qz::files {
 namespace {
 
 constexpr int kReasons[] = {
-    kReasonDiskFull,  kReasonReadOnly, kReasonNoPermission, kReasonNotFound,     kReasonFolderInTheWay,
-    kReasonDiskError, kReasonTooLarge, kReasonNameTooLong,  kReasonFileInTheWay, kReasonSystem,
+    kReasonDiskFull,       kReasonReadOnly,        kReasonNoPermission,      kReasonNotFound,     kReasonFolderInTheWay,
+    kReasonDiskError,      kReasonTooLarge,        kReasonNameTooLong,       kReasonFileInTheWay, kReasonSystem,
+    kReasonNoFreeTempName, kReasonNothingRecorded, kReasonRecordingLostData,
 };
 
 QString ownText(int number)

@@ -32,6 +32,11 @@ inline constexpr int kReasonNameTooLong = 817;    // "Il nome del file è troppo
 inline constexpr int kReasonFileInTheWay = 818;   // "Esiste già un file con il nome della cartella."
 inline constexpr int kReasonSystem = 819;         // "Il sistema ha rifiutato l'operazione sul file."
 
+// A recording's own reasons (live/acquisition).
+inline constexpr int kReasonNoFreeTempName = 870;  // "Nella cartella non resta un nome libero per il file temporaneo."
+inline constexpr int kReasonNothingRecorded = 871; // "Non ci sono dati acquisiti da salvare."
+inline constexpr int kReasonRecordingLostData = 872; // "Una parte dei dati acquisiti non è stata scritta."
+
 // The reason of a system error number (errno: ENOSPC, EROFS, EACCES, ...);
 // detail goes to the log as it stands.
 TReason SystemReason(int errorNumber, QString detail);

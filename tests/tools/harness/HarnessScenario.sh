@@ -105,15 +105,24 @@ program_with_saved_configuration() {
   expect_rc 0
 }
 
-# Mounts a 64 KiB tmpfs of its own on DIR (made if missing) with the mount
-# options OPTIONS added, unmounted when the scenario ends; root only, else the
-# scenario skips.
+# Mounts a tmpfs of its own on DIR (made if missing), 64 KiB unless OPTIONS
+# say otherwise ("size=4k"), with the mount options OPTIONS added, unmounted
+# when the scenario ends; root only, else the scenario skips.
 #   mount_tmpfs DIR [OPTIONS]
 mount_tmpfs() {
   mkdir -p "$1"
-  mount -t tmpfs -o "${2:+$2,}size=64k" tmpfs "$1" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
+  mount -t tmpfs -o "size=64k${2:+,$2}" tmpfs "$1" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
   trap "umount -l $(printf %q "$1")" EXIT
 }
+
+# The text of a string number in the string table of a language (it, en), as
+# a box line writes it.
+STRINGS=$(cd "$(dirname "$0")/../../../resources/strings" && pwd)
+string_text() { awk -F'\t' -v n="$2" '$1 == n { sub(/^[^\t]*\t/, ""); print; exit }' "$STRINGS/$1.txt"; }
+# The text of the first box on stderr (line breaks as \n).
+box_text() { grep -m1 "^box${TAB}" "$ERR" | cut -f3; }
+# The line number on stderr of the first line matching the regular expression.
+line_of() { grep -En -m1 -- "$1" "$ERR" | cut -d: -f1; }
 
 # A copy of the program folder in $folder whose "Acquisition" folder is a
 # read-only file system of its own (a tmpfs; root only, else the scenario
@@ -124,17 +133,68 @@ program_with_read_only_acquisition() {
   mount_tmpfs "$acq" ro
 }
 # A recording that cannot start: one box with the text of a recording that
-# cannot start and the system's reason, one log line naming the temporary
-# file, no save dialog, and nothing written.
+# cannot start and the reason, all in the language given (it, the default,
+# or en); one log line naming the temporary file with the system's words, no
+# save dialog, and nothing written.
 expect_recording_refused() {
+  local language=${1:-it}
   expect_rc 0
   [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile avviare l'acquisizione\\.\\\\n[^${TAB}]*Read-only file system${TAB}Ok$"
+  [ "$(box_text)" = "$(string_text "$language" 801)\\n$(string_text "$language" 811)" ] ||
+    fail "the box says: $(box_text)"
   [ "$(count_lines "$ERR" " not started: ")" = 1 ] || fail "not one log line"
   expect_line "$ERR" "^acquisition \".*/Acquisition/__acqtmp0\.tmp\" not started: .*Read-only file system$"
   expect_no_line "$ERR" "^dialog${TAB}save${TAB}"
   [ -z "$(ls -A "$acq")" ] || fail "files in the read-only folder"
   [ -s "$PNG" ] || fail "no screenshot"
+}
+
+# A copy of the program folder in $folder whose "Acquisition" folder is a
+# disk of its own with room for the header and some 80 lines (a 4 KiB tmpfs;
+# root only, else the scenario skips).
+program_with_small_acquisition() {
+  copy_program
+  acq="$folder/Acquisition"
+  mount_tmpfs "$acq" size=4k
+}
+# The lines of a recording, whole: the header, the column line, and data
+# lines of as many fields as the column line has, the last one too (a
+# recording's last line has no break after it: the break stands before each
+# line, so a line cut short is the last line, with fewer fields or a break
+# at the very end).
+expect_whole_lines() {
+  local lines
+  lines=$(data_lines "$1")
+  echo "$(basename "$1"): $lines data lines, $(wc -c <"$1") bytes, ending $(tail -c 12 "$1" | od -An -c | tr -s ' ')"
+  head -n 1 "$1" | grep -Eq "^Ver\. 1 [12] real time data, " || fail "no header in $1"
+  [ "$lines" -ge 50 ] || fail "only $lines data lines in $1"
+  awk -F'\t' '{ sub(/\r$/, "") } NR == 2 { n = NF } NR > 2 && NF != n { bad = NR } END { exit bad ? 1 : 0 }' "$1" ||
+    fail "a line of $1 has not every field"
+  tail -c 1 "$1" | grep -q '[0-9]' || fail "$1 does not end with the last field of a line"
+}
+# A recording that a full disk ended while it ran: one box, said before the
+# states the script asks at its end, with the window's text of an interrupted
+# recording and the reason in Italian; one log line naming the temporary
+# file with the system's words; the window not recording (the states given,
+# one a line: "NAME enabled|disabled shown|hidden"); the lines kept saved
+# once, as $1, whole, and loaded in the graph.
+expect_recording_interrupted() {
+  local saved=$1 state
+  shift
+  expect_rc 0
+  [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
+  [ "$(box_text)" = "$(string_text it 802)\\n$(string_text it 810)" ] || fail "the box says: $(box_text)"
+  [ "$(count_lines "$ERR" "^acquisition ")" = 1 ] || fail "not one log line"
+  expect_line "$ERR" "^acquisition \".*/Acquisition/__acqtmp0\.tmp\" interrupted: cannot write .*: No space left on device$"
+  [ "$(count_lines "$ERR" "^dialog${TAB}save${TAB}")" = 1 ] || fail "not one save dialog"
+  for state in "$@"; do
+    expect_line "$ERR" "^state${TAB}${state// /$TAB}(${TAB}|$)"
+    [ "$(line_of "^box${TAB}")" -lt "$(line_of "^state${TAB}")" ] || fail "the box came after the run"
+  done
+  [ "$(line_of "^box${TAB}")" -lt "$(line_of "^dialog${TAB}save${TAB}")" ] || fail "the box came after the save"
+  [ -s "$PNG" ] || fail "no screenshot"
+  expect_whole_lines "$saved"
+  expect_loads_in_graph "$saved"
 }
 
 case "$SCENARIO" in
@@ -458,9 +518,9 @@ graph_run_on_a_read_only_disk)
   ;;
 
 graph_save_on_a_read_only_disk)
-  # RUN and STOP, then SAVE onto a read-only disk: one box with the system's
-  # reason and one log line; the recording stays, and the dialog that follows
-  # saves it elsewhere whole.
+  # RUN and STOP, then SAVE onto a read-only disk: one box with the reason
+  # and one log line with the system's words; the recording stays, and the
+  # dialog that follows saves it elsewhere whole.
   copy_program
   ro="$WORK/readonly"
   mount_tmpfs "$ro" ro
@@ -470,7 +530,7 @@ graph_save_on_a_read_only_disk)
     --save "$ro/run.txt,$WORK/run.txt"
   expect_rc 0
   [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile salvare i dati acquisiti\\.\\\\n[^${TAB}]*Read-only file system${TAB}Ok$"
+  [ "$(box_text)" = "$(string_text it 800)\\n$(string_text it 811)" ] || fail "the box says: $(box_text)"
   [ "$(count_lines "$ERR" "^acquisition ")" = 1 ] || fail "not one log line"
   expect_line "$ERR" "^acquisition \".*/readonly/run\.txt\" not saved: .*Read-only file system$"
   [ "$(count_lines "$ERR" "^dialog${TAB}save${TAB}")" = 2 ] || fail "not two save dialogs"
@@ -484,6 +544,59 @@ autocal_recording_on_a_read_only_disk)
   run_harness --program-folder "$folder" --window taratura --profile "type=30;warmup=1" --run-ms 500 \
     --screenshot "$PNG" --keys "click:ImageRec wait:2000 click:ImageStop" --save "$acq/autocal.txt"
   expect_recording_refused
+  ;;
+
+live_view_recording_on_a_disk_that_fills_up)
+  # REC on a disk with room for some 80 lines, six seconds and no STOP: the
+  # box comes while the recording runs, the window stops recording, and the
+  # save dialog that follows keeps the lines beside it.
+  program_with_small_acquisition
+  run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --run-ms 300 \
+    --size 1024x768 --screenshot "$PNG" \
+    --keys "click:LabelAcquisizioni click:ImageRec wait:6000 state:ImageRec state:ImageStop state:ShapeAcquisisciOn" \
+    --save "$acq/kept.txt"
+  expect_recording_interrupted "$acq/kept.txt" "ImageRec enabled shown" "ImageStop disabled shown" \
+    "ShapeAcquisisciOn [a-z]+ hidden"
+  ;;
+
+graph_run_on_a_disk_that_fills_up)
+  # RUN on a disk with room for some 80 lines: the box comes during the run,
+  # the run ends as STOP ends it, and SAVE keeps the lines.
+  program_with_small_acquisition
+  run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --run-ms 300 \
+    --size 1024x768 --screenshot "$PNG" \
+    --keys "click:LabelAcquisizioni click:ImageView wait:300 click:ImageRunStop wait:6000 state:LabelRunStop state:ImageSaveFile click:ImageSaveFile" \
+    --save "$acq/kept.txt"
+  expect_line "$OUT" "^window: TFormGraficoDrt"
+  expect_recording_interrupted "$acq/kept.txt" "LabelRunStop enabled shown${TAB}RUN" "ImageSaveFile enabled shown"
+  ;;
+
+autocal_recording_on_a_disk_that_fills_up)
+  program_with_small_acquisition
+  run_harness --program-folder "$folder" --window taratura --profile "type=30;warmup=1" --run-ms 300 \
+    --size 1024x768 --screenshot "$PNG" \
+    --keys "click:ImageRec wait:6000 state:ImageRec state:ImageStop state:ShapeAcquisisciOn" --save "$acq/kept.txt"
+  expect_recording_interrupted "$acq/kept.txt" "ImageRec enabled shown" "ImageStop disabled shown" \
+    "ShapeAcquisisciOn [a-z]+ hidden"
+  ;;
+
+recording_refused_in_the_users_language)
+  # REC on a read-only disk in Italian (language 0), then in English
+  # (language 1): the whole box in the user's language, the system's words
+  # in the log only.
+  program_with_read_only_acquisition
+  for language in it en; do
+    index=0
+    [ "$language" = en ] && index=1
+    run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --language $index \
+      --run-ms 300 --size 1024x768 --screenshot "$PNG" --keys "click:LabelAcquisizioni click:ImageRec wait:500"
+    expect_recording_refused $language
+    if [ "$language" = it ]; then
+      expect_no_line "$ERR" "^box${TAB}.*(Read-only|file system|cannot)"
+    else
+      expect_no_line "$ERR" "^box${TAB}.*(Impossibile|disco|acquisizione)"
+    fi
+  done
   ;;
 
 cell_centres_by_double_click)
