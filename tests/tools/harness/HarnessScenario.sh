@@ -172,16 +172,24 @@ expect_whole_lines() {
     fail "a line of $1 has not every field"
   tail -c 1 "$1" | grep -q '[0-9]' || fail "$1 does not end with the last field of a line"
 }
-# A recording that a full disk ended while it ran: one box, said before the
-# states the script asks at its end, with the window's text of an interrupted
+# A window (--window $1) that records on a program folder whose "Acquisition"
+# disk fills up, driven by the keys $2, which end by asking the states of
+# the recording's controls; the lines kept saved as kept.txt beside the
+# temporary file. What it must show: the window $3 on top at the end; one
+# box, said before the states, with the window's text of an interrupted
 # recording and the reason in Italian; one log line naming the temporary
-# file with the system's words; the window not recording (the states given,
-# one a line: "NAME enabled|disabled shown|hidden"); the lines kept saved
-# once, as $1, whole, and loaded in the graph.
-expect_recording_interrupted() {
-  local saved=$1 state
-  shift
+# file with the system's words; the window not recording (the states given
+# after $3, one an argument: "NAME enabled|disabled shown|hidden"); the
+# lines kept saved once, whole, and loaded in the graph.
+record_on_a_disk_that_fills_up() {
+  local window=$1 keys=$2 class=$3 saved state
+  shift 3
+  program_with_small_acquisition
+  saved=$acq/kept.txt
+  run_harness --program-folder "$folder" --window "$window" --profile "type=30;warmup=1" --run-ms 300 \
+    --size 1024x768 --screenshot "$PNG" --keys "$keys" --save "$saved"
   expect_rc 0
+  expect_line "$OUT" "^window: $class "
   [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
   [ "$(box_text)" = "$(string_text it 802)\\n$(string_text it 810)" ] || fail "the box says: $(box_text)"
   [ "$(count_lines "$ERR" "^acquisition ")" = 1 ] || fail "not one log line"
@@ -550,34 +558,22 @@ live_view_recording_on_a_disk_that_fills_up)
   # REC on a disk with room for some 80 lines, six seconds and no STOP: the
   # box comes while the recording runs, the window stops recording, and the
   # save dialog that follows keeps the lines beside it.
-  program_with_small_acquisition
-  run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --run-ms 300 \
-    --size 1024x768 --screenshot "$PNG" \
-    --keys "click:LabelAcquisizioni click:ImageRec wait:6000 state:ImageRec state:ImageStop state:ShapeAcquisisciOn" \
-    --save "$acq/kept.txt"
-  expect_recording_interrupted "$acq/kept.txt" "ImageRec enabled shown" "ImageStop disabled shown" \
-    "ShapeAcquisisciOn [a-z]+ hidden"
+  record_on_a_disk_that_fills_up visualizza \
+    "click:LabelAcquisizioni click:ImageRec wait:6000 state:ImageRec state:ImageStop state:ShapeAcquisisciOn" \
+    TFormVisualizza "ImageRec enabled shown" "ImageStop disabled shown" "ShapeAcquisisciOn [a-z]+ hidden"
   ;;
 
 graph_run_on_a_disk_that_fills_up)
   # RUN on a disk with room for some 80 lines: the box comes during the run,
   # the run ends as STOP ends it, and SAVE keeps the lines.
-  program_with_small_acquisition
-  run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --run-ms 300 \
-    --size 1024x768 --screenshot "$PNG" \
-    --keys "click:LabelAcquisizioni click:ImageView wait:300 click:ImageRunStop wait:6000 state:LabelRunStop state:ImageSaveFile click:ImageSaveFile" \
-    --save "$acq/kept.txt"
-  expect_line "$OUT" "^window: TFormGraficoDrt"
-  expect_recording_interrupted "$acq/kept.txt" "LabelRunStop enabled shown${TAB}RUN" "ImageSaveFile enabled shown"
+  record_on_a_disk_that_fills_up visualizza \
+    "click:LabelAcquisizioni click:ImageView wait:300 click:ImageRunStop wait:6000 state:LabelRunStop state:ImageSaveFile click:ImageSaveFile" \
+    TFormGraficoDrt "LabelRunStop enabled shown${TAB}RUN" "ImageSaveFile enabled shown"
   ;;
 
 autocal_recording_on_a_disk_that_fills_up)
-  program_with_small_acquisition
-  run_harness --program-folder "$folder" --window taratura --profile "type=30;warmup=1" --run-ms 300 \
-    --size 1024x768 --screenshot "$PNG" \
-    --keys "click:ImageRec wait:6000 state:ImageRec state:ImageStop state:ShapeAcquisisciOn" --save "$acq/kept.txt"
-  expect_recording_interrupted "$acq/kept.txt" "ImageRec enabled shown" "ImageStop disabled shown" \
-    "ShapeAcquisisciOn [a-z]+ hidden"
+  record_on_a_disk_that_fills_up taratura "click:ImageRec wait:6000 state:ImageRec state:ImageStop state:ShapeAcquisisciOn" \
+    TFormCalibraTar "ImageRec enabled shown" "ImageStop disabled shown" "ShapeAcquisisciOn [a-z]+ hidden"
   ;;
 
 recording_refused_in_the_users_language)
