@@ -3,6 +3,7 @@
 #include "SaveFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
 
@@ -266,14 +267,17 @@ QByteArray DescrambleBytes(QByteArrayView data, QByteArrayView key, TScrambledSo
     return out;
 }
 
-bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error)
+bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error,
+                   int* errorNumber)
 {
     if (!IsValidFileKey(key)) {
         if (error)
             *error = QStringLiteral("the key is no scrambling key");
+        if (errorNumber)
+            *errorNumber = EINVAL;
         return false;
     }
-    return SaveFileAtomically(fileName, ScrambleBytes(plain, key), error);
+    return SaveFileAtomically(fileName, ScrambleBytes(plain, key), error, errorNumber);
 }
 
 } // namespace qz::files

@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 #endif
 
+#include <cerrno>
+#include <functional>
 #include <map>
 
 using namespace qz::files;
@@ -198,6 +200,81 @@ TEST_F(ConfigContainer, ErrorTextsComeFromTheTextSource)
     // An empty answer falls back to the program's own text.
     EXPECT_EQ(errorOf([&] { c.OpenResourceContainer(1); }, &text), 302);
     EXPECT_EQ(text, QStringLiteral("Impossibile leggere i dati dalla risorsa impostata."));
+}
+
+// Every failure of the container carries its reason: the reason's text of
+// the text source, on a line of its own between the text and the question,
+// and the system's or the check's words, which only the log gets.
+TEST_F(ConfigContainer, EachFailureGivesItsReason)
+{
+    c.SetTextSource([](int n) { return QStringLiteral("R%1").arg(n); });
+    c.SetResourceSource([](int n) -> std::optional<QByteArray> {
+        if (n == 402)
+            return EncryptContainer("[Generale]\r\nFlag1=400\r\n", 1).left(165); // short
+        return std::nullopt;
+    });
+    const QByteArray key = qz::FileKeyString();
+    const struct {
+        const char* name;
+        QByteArray bytes; // the file's bytes; empty: none is written
+        std::function<void(TConfigContainer&)> run;
+        int number;
+        int reason;
+        const char* logged; // the start of the log line
+    } cases[] = {
+        {"missing file", {}, [&](auto& k) { k.SetFileName(path("missing.zc4"));
+             k.OpenFileContainer(true); }, 301,
+         kReasonNotFound, "configuration file"},
+        {"a folder", {}, [&](auto& k) { k.SetFileName(dir.path());
+             k.OpenFileContainer(true); }, 301,
+         kReasonFolderInTheWay, "configuration file"},
+        {"empty", ScrambleBytes("", key), {}, 301, kReasonFileEmpty, "configuration file"},
+        {"not text", ScrambleBytes("[Generale]\r\nFlag1=1\x01\r\n", key), {}, 301, kReasonFileNotText,
+         "configuration file"},
+        {"cut in a line", ScrambleBytes("[Generale]\r\nFlag1=1", key), {}, 301, kReasonFileCutInALine,
+         "configuration file"},
+        {"not INI", ScrambleBytes("Flag1=1\r\n[Generale]\r\n", key), {}, 301, kReasonFileNotIni,
+         "configuration file"},
+        {"no Flag1", ScrambleBytes("[Generale]\r\nFlag2=1\r\n", key), {}, 301, kReasonFileNoOptions,
+         "configuration file"},
+        {"container broken", ScrambleBytes("[Generale]\r\nPrt0000=1\r\n", key).chopped(2), {}, 301,
+         kReasonFileContainerBroken, "configuration file"},
+        {"missing built-in set", {}, [](auto& k) { k.OpenResourceContainer(999); }, 302, kReasonSetMissing,
+         "built-in set"},
+        {"damaged built-in set", {}, [](auto& k) { k.OpenResourceContainer2(402); }, 302, kReasonSetDamaged,
+         "built-in set"},
+        {"save into a missing folder", {},
+         [&](auto& k) {
+             k.SetFileName(path("none/new.zc4"));
+             k.OpenFileContainer(false);
+             k.CloseFileContainer(false);
+         },
+         304, kReasonNotFound, "file"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString file = path("case.zc4");
+        if (!k.bytes.isNull())
+            ASSERT_TRUE(testutil::writeFile(file, k.bytes));
+        try {
+            if (k.run) {
+                k.run(c);
+            } else {
+                c.SetFileName(file);
+                c.OpenFileContainer(true);
+            }
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const TFileContainerError& e) {
+            EXPECT_EQ(e.Number(), k.number);
+            EXPECT_EQ(e.Reason().Text, k.reason);
+            EXPECT_EQ(e.Message(QStringLiteral("Q")), QStringLiteral("R%1\nR%2\nQ").arg(k.number).arg(k.reason));
+            EXPECT_FALSE(e.Reason().Detail.isEmpty());
+            EXPECT_TRUE(e.LogLine().startsWith(QLatin1String(k.logged) + QLatin1String(" \"")))
+                << e.LogLine().toStdString();
+            EXPECT_TRUE(e.LogLine().endsWith(e.Reason().Detail));
+        }
+        EXPECT_FALSE(c.IsOpen());
+    }
 }
 
 #ifdef Q_OS_UNIX
@@ -413,6 +490,12 @@ TEST(ReadWholeFile, LimitsAndErrors)
     EXPECT_EQ(ReadWholeFile(name, 99).error, TReadError::TooLarge);
     EXPECT_EQ(ReadWholeFile(dir.filePath("none")).error, TReadError::CannotOpen);
     EXPECT_EQ(ReadWholeFile(dir.path()).error, TReadError::CannotOpen);
+    // The system's error of each, for the reason a box gives.
+    EXPECT_EQ(ReadWholeFile(name).errorNumber, 0);
+    EXPECT_EQ(ReadWholeFile(name, 99).errorNumber, EFBIG);
+    EXPECT_EQ(ReadWholeFile(dir.filePath("none")).errorNumber, ENOENT);
+    EXPECT_EQ(ReadWholeFile(dir.path()).errorNumber, EISDIR);
+    EXPECT_EQ(ReadWholeFile(QString()).errorNumber, ENOENT);
 }
 
 } // namespace
