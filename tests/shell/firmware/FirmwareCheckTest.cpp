@@ -2,6 +2,7 @@
 #include "shell/firmware/FirmwareImage.h"
 
 #include "datamodule/files/EncryptedContainer.h"
+#include "datamodule/files/FailureReason.h"
 #include "plat/ProgramVersion.h"
 #include "product/constants/BuildConstants.h"
 #include "product/firmware/WholeImage.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -420,6 +422,25 @@ std::vector<WholeCase> wholeImageCases()
 TEST(WholeImage, RefusesWhatWouldLeaveTheEcuWithoutItsApplication)
 {
     const TApplicationRange range = ApplicationRangeOf(30).value();
+    // What the box says of each fault: fewer reasons than faults, in the
+    // words a workshop needs.
+    using namespace qz::files;
+    const std::map<TImageFault, int> shown = {
+        {TImageFault::None, 0},
+        {TImageFault::OutsideRange, kReasonOutsideMemory},
+        {TImageFault::NoEndRecord, kReasonFirmwareCutShort},
+        {TImageFault::WrongCount, kReasonFirmwareCutShort},
+        {TImageFault::NoDataRecord, kReasonFirmwareNoData},
+        {TImageFault::SecondCountRecord, kReasonRecordsOutOfOrder},
+        {TImageFault::DataAfterCount, kReasonRecordsOutOfOrder},
+        {TImageFault::RecordAfterEnd, kReasonRecordsOutOfOrder},
+        {TImageFault::WrongEndKind, kReasonRecordsOutOfOrder},
+        {TImageFault::MixedDataKinds, kReasonRecordsOutOfOrder},
+        {TImageFault::HeaderAmongData, kReasonRecordsOutOfOrder},
+        {TImageFault::Overlap, kReasonAddressTwice},
+        {TImageFault::BadLineEnd, kReasonRecordDamaged},
+        {TImageFault::BadRecord, kReasonRecordChecksum}, // the case changes a digit
+    };
     for (const WholeCase& c : wholeImageCases()) {
         SCOPED_TRACE(c.name);
         // The text passes the record syntax check (all but the damaged
@@ -432,6 +453,7 @@ TEST(WholeImage, RefusesWhatWouldLeaveTheEcuWithoutItsApplication)
         const TWholeImageCheck whole = CheckWholeFirmwareImage(prefixed(c.text).view(), 0x1E05, 0);
         EXPECT_EQ(whole.verdict.fault, c.fault);
         EXPECT_EQ(whole.Ok(), c.fault == TImageFault::None);
+        EXPECT_EQ(whole.ReasonText(), shown.at(c.fault));
     }
 }
 
