@@ -145,6 +145,8 @@ TFirmwareLoad LoadFirmwareFile(const QString& fileName)
         return notAContainer(files::kReasonTooLarge, "the file is " + std::to_string(file.size()) +
                                                          " bytes, more than the " +
                                                          std::to_string(kMaxFirmwareFileSize) + " a firmware file can be");
+    if (file.size() == 0)
+        return notAContainer(files::kReasonFileEmpty, "the file is empty");
     char header[files::kContainerHeaderLength];
     if (file.read(header, sizeof header) != static_cast<qint64>(sizeof header) ||
         std::memcmp(header, files::kContainerHeader, sizeof header) != 0)
