@@ -49,10 +49,7 @@ bool anyControl(QByteArrayView text)
     return any;
 }
 
-TConfigCheck refused(TConfigVerdict verdict, int text, const char* reason)
-{
-    return {verdict, reason, text};
-}
+TConfigCheck refused(TConfigVerdict verdict, int text, const char* reason) { return {verdict, reason, text}; }
 
 } // namespace
 

@@ -455,9 +455,8 @@ bool SyncFileToDisk(const QString& fileName, QString* error)
 bool SaveFileAtomically(const QString& fileName, QByteArrayView data, QString* error, int* errorNumber)
 {
     return SaveFileAtomically(
-        fileName,
-        [&](QIODevice& out) { return out.write(data.data(), data.size()) == data.size(); },
-        error, errorNumber);
+        fileName, [&](QIODevice& out) { return out.write(data.data(), data.size()) == data.size(); }, error,
+        errorNumber);
 }
 
 } // namespace qz::files

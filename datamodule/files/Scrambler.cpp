@@ -3,8 +3,8 @@
 #include "SaveFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace qz::files {
@@ -267,8 +267,7 @@ QByteArray DescrambleBytes(QByteArrayView data, QByteArrayView key, TScrambledSo
     return out;
 }
 
-bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error,
-                   int* errorNumber)
+bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error, int* errorNumber)
 {
     if (!IsValidFileKey(key)) {
         if (error)

@@ -142,9 +142,9 @@ TFirmwareLoad LoadFirmwareFile(const QString& fileName)
     if (file.isSequential())
         return notAContainer(files::kReasonNotFirmware, "no file of known size");
     if (file.size() > kMaxFirmwareFileSize)
-        return notAContainer(files::kReasonTooLarge, "the file is " + std::to_string(file.size()) +
-                                                         " bytes, more than the " +
-                                                         std::to_string(kMaxFirmwareFileSize) + " a firmware file can be");
+        return notAContainer(files::kReasonTooLarge,
+                             "the file is " + std::to_string(file.size()) + " bytes, more than the " +
+                                 std::to_string(kMaxFirmwareFileSize) + " a firmware file can be");
     if (file.size() == 0)
         return notAContainer(files::kReasonFileEmpty, "the file is empty");
     char header[files::kContainerHeaderLength];

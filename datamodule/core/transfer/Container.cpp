@@ -25,8 +25,7 @@ TStreamDati::ContainerState& TStreamDati::container() const
                 return MessageText(MSG_RESOURCE_READ);
             case qz::files::kTextSaveFailed:
                 return MessageText(MSG_TRANSFER_INCOMPLETE);
-            default:
-                return Text(number);
+            default: return Text(number);
             }
         });
     }

@@ -432,7 +432,8 @@ void TStreamDati::TransferWalk::Finish(bool timerWasRunning, const QString& file
             std::int32_t length = 1;
             if (!Protocol()->SendCommand(0x12, buffer, &length, 5))
                 throw TransferFailure{d.MessageText(MSG_TRANSFER_INCOMPLETE),
-                                      dm::transfer::CallFailureReason({"SendCommand", 0x12}, Protocol()->GetLastStatus(),
+                                      dm::transfer::CallFailureReason({"SendCommand", 0x12},
+                                                                      Protocol()->GetLastStatus(),
                                                                       Protocol()->IsConnected()),
                                       d.MessageText(MSG_RETRY)};
             Protocol()->Disconnect();
@@ -527,8 +528,8 @@ bool TStreamDati::TransferData(std::uint32_t flags, const QString& fileName, std
                 // The image stays in memory, and counts as unsaved, so that
                 // nothing replaces it without asking.
                 Modified = 1;
-                plat::CurrentPrompts().ask({title, Text(kTextPartlyWritten),
-                                            plat::PromptIcon::Warning, plat::PromptButtons::Ok, 0});
+                plat::CurrentPrompts().ask(
+                    {title, Text(kTextPartlyWritten), plat::PromptIcon::Warning, plat::PromptButtons::Ok, 0});
             }
             return false;
         }

@@ -53,17 +53,17 @@ using dm::transfer::Default;
 using dm::transfer::Ecu;
 using dm::transfer::Hook;
 using dm::transfer::Keys;
-using dm::transfer::Presence;
-using dm::transfer::Record;
-using dm::transfer::SetText;
-using dm::transfer::TCall;
-using dm::transfer::Size;
-using dm::transfer::TransferFailure;
 using dm::transfer::kNoItem;
 using dm::transfer::kNoteBytes;
 using dm::transfer::kNoteChars;
 using dm::transfer::kNoteCode;
 using dm::transfer::kNoteProgress;
+using dm::transfer::Presence;
+using dm::transfer::Record;
+using dm::transfer::SetText;
+using dm::transfer::Size;
+using dm::transfer::TCall;
+using dm::transfer::TransferFailure;
 
 // One pass over the block table. The walk, the blocks' own steps and the
 // pass are in TransferData.cpp; the steps of a read from the ECU in

@@ -62,7 +62,8 @@ void TStreamDati::TransferWalk::WriteEcu(const Block& b, std::int32_t code, std:
     case Ecu::Array: present = WriteRule(Protocol()->WriteItem(code, v), {"WriteItem", code}); break;
     case Ecu::Rows:
         for (int r = 0; r < rows; ++r) {
-            const std::optional<bool> row = WriteRule(Protocol()->WriteRow(code, v + r * stride, r), {"WriteRow", code, r});
+            const std::optional<bool> row =
+                WriteRule(Protocol()->WriteRow(code, v + r * stride, r), {"WriteRow", code, r});
             present = row ? std::optional<bool>(*present && *row) : std::nullopt;
         }
         break;
@@ -81,7 +82,8 @@ void TStreamDati::TransferWalk::ReadRuleOnWritePath(bool ok, const TCall& call) 
 void TStreamDati::TransferWalk::WriteNote(const std::int32_t (&packed)[kNoteBytes]) const
 {
     for (int i = 0; i < kNoteBytes; ++i) {
-        const std::optional<bool> present = WriteRule(Protocol()->WriteElement(kNoteCode, i, packed[i]), {"WriteElement", kNoteCode, i});
+        const std::optional<bool> present =
+            WriteRule(Protocol()->WriteElement(kNoteCode, i, packed[i]), {"WriteElement", kNoteCode, i});
         if (present && !*present) {
             s.NoteConfig.fill('\0');
             Progress(kNoteProgress);

@@ -14,7 +14,6 @@
 #endif
 
 #include <cerrno>
-#include <functional>
 #include <map>
 
 using namespace qz::files;
@@ -214,63 +213,53 @@ TEST_F(ConfigContainer, EachFailureGivesItsReason)
         return std::nullopt;
     });
     const QByteArray key = qz::FileKeyString();
+    enum How { Open, OpenSet, OpenSet2, Save };
     const struct {
         const char* name;
-        QByteArray bytes; // the file's bytes; empty: none is written
-        std::function<void(TConfigContainer&)> run;
+        How how;
+        QString file;     // the file opened or saved
+        QByteArray bytes; // written to the file first unless null
         int number;
         int reason;
-        const char* logged; // the start of the log line
     } cases[] = {
-        {"missing file", {}, [&](auto& k) { k.SetFileName(path("missing.zc4"));
-             k.OpenFileContainer(true); }, 301,
-         kReasonNotFound, "configuration file"},
-        {"a folder", {}, [&](auto& k) { k.SetFileName(dir.path());
-             k.OpenFileContainer(true); }, 301,
-         kReasonFolderInTheWay, "configuration file"},
-        {"empty", ScrambleBytes("", key), {}, 301, kReasonFileEmpty, "configuration file"},
-        {"not text", ScrambleBytes("[Generale]\r\nFlag1=1\x01\r\n", key), {}, 301, kReasonFileNotText,
-         "configuration file"},
-        {"cut in a line", ScrambleBytes("[Generale]\r\nFlag1=1", key), {}, 301, kReasonFileCutInALine,
-         "configuration file"},
-        {"not INI", ScrambleBytes("Flag1=1\r\n[Generale]\r\n", key), {}, 301, kReasonFileNotIni,
-         "configuration file"},
-        {"no Flag1", ScrambleBytes("[Generale]\r\nFlag2=1\r\n", key), {}, 301, kReasonFileNoOptions,
-         "configuration file"},
-        {"container broken", ScrambleBytes("[Generale]\r\nPrt0000=1\r\n", key).chopped(2), {}, 301,
-         kReasonFileContainerBroken, "configuration file"},
-        {"missing built-in set", {}, [](auto& k) { k.OpenResourceContainer(999); }, 302, kReasonSetMissing,
-         "built-in set"},
-        {"damaged built-in set", {}, [](auto& k) { k.OpenResourceContainer2(402); }, 302, kReasonSetDamaged,
-         "built-in set"},
-        {"save into a missing folder", {},
-         [&](auto& k) {
-             k.SetFileName(path("none/new.zc4"));
-             k.OpenFileContainer(false);
-             k.CloseFileContainer(false);
-         },
-         304, kReasonNotFound, "file"},
+        {"missing file", Open, path("missing.zc4"), {}, 301, kReasonNotFound},
+        {"a folder", Open, dir.path(), {}, 301, kReasonFolderInTheWay},
+        {"empty", Open, path("f.zc4"), ScrambleBytes("", key), 301, kReasonFileEmpty},
+        {"not text", Open, path("f.zc4"), ScrambleBytes("[Generale]\r\nFlag1=1\x01\r\n", key), 301, kReasonFileNotText},
+        {"cut in a line", Open, path("f.zc4"), ScrambleBytes("[Generale]\r\nFlag1=1", key), 301, kReasonFileCutInALine},
+        {"not INI", Open, path("f.zc4"), ScrambleBytes("Flag1=1\r\n[Generale]\r\n", key), 301, kReasonFileNotIni},
+        {"no Flag1", Open, path("f.zc4"), ScrambleBytes("[Generale]\r\nFlag2=1\r\n", key), 301, kReasonFileNoOptions},
+        {"container broken", Open, path("f.zc4"), ScrambleBytes("[Generale]\r\nPrt0000=1\r\n", key).chopped(2), 301,
+         kReasonFileContainerBroken},
+        {"missing built-in set", OpenSet, {}, {}, 302, kReasonSetMissing},
+        {"damaged built-in set", OpenSet2, {}, {}, 302, kReasonSetDamaged},
+        {"save into a missing folder", Save, path("none/new.zc4"), {}, 304, kReasonNotFound},
     };
+    const std::map<int, QString> logged = {
+        {301, "configuration file \""}, {302, "built-in set \""}, {304, "file \""}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        const QString file = path("case.zc4");
         if (!k.bytes.isNull())
-            ASSERT_TRUE(testutil::writeFile(file, k.bytes));
+            ASSERT_TRUE(testutil::writeFile(k.file, k.bytes));
+        c.SetFileName(k.file);
         try {
-            if (k.run) {
-                k.run(c);
-            } else {
-                c.SetFileName(file);
-                c.OpenFileContainer(true);
+            switch (k.how) {
+            case Open: c.OpenFileContainer(true); break;
+            case OpenSet: c.OpenResourceContainer(999); break;
+            case OpenSet2: c.OpenResourceContainer2(402); break;
+            case Save:
+                c.OpenFileContainer(false);
+                c.CloseFileContainer(false);
+                break;
             }
             ADD_FAILURE() << "nothing thrown";
         } catch (const TFileContainerError& e) {
             EXPECT_EQ(e.Number(), k.number);
             EXPECT_EQ(e.Reason().Text, k.reason);
             EXPECT_EQ(e.Message(QStringLiteral("Q")), QStringLiteral("R%1\nR%2\nQ").arg(k.number).arg(k.reason));
+            // The detail stays in the log.
             EXPECT_FALSE(e.Reason().Detail.isEmpty());
-            EXPECT_TRUE(e.LogLine().startsWith(QLatin1String(k.logged) + QLatin1String(" \"")))
-                << e.LogLine().toStdString();
+            EXPECT_TRUE(e.LogLine().startsWith(logged.at(k.number))) << e.LogLine().toStdString();
             EXPECT_TRUE(e.LogLine().endsWith(e.Reason().Detail));
         }
         EXPECT_FALSE(c.IsOpen());

@@ -1,8 +1,8 @@
 // The configuration-file dialog against the data module on the simulated
 // ECU, with scripted message boxes and a fake mailer.
 #include "shell/file/FormFile.h"
-#include "datamodule/files/FailureReason.h"
 #include "datamodule/files/ConfigCheck.h"
+#include "datamodule/files/FailureReason.h"
 #include "datamodule/files/IniDocument.h"
 #include "datamodule/files/SaveFile.h"
 #include "datamodule/files/Scrambler.h"
@@ -442,8 +442,7 @@ TEST_F(FormFileTest, AFailedLoadWritesNothingToTheConnectedEcu)
         // The user is told, once a try, and why.
         ASSERT_EQ(r.prompts.shown().size(), answers.size());
         for (const plat::PromptRequest& box : r.prompts.shown()) {
-            EXPECT_EQ(box.text,
-                      rig::text(301) + u'\n' + rig::text(qz::files::kReasonTooLarge) + u'\n' + rig::text(47));
+            EXPECT_EQ(box.text, rig::text(301) + u'\n' + rig::text(qz::files::kReasonTooLarge) + u'\n' + rig::text(47));
             EXPECT_EQ(box.buttons, plat::PromptButtons::YesNo);
             EXPECT_EQ(box.icon, plat::PromptIcon::Error);
         }
@@ -696,9 +695,9 @@ TEST_F(FormFileTest, ALinkDropInTheEcuWriteAsksAndSaysWhatTheEcuHolds)
         ASSERT_EQ(shown.size(), retries.size() + 1) << r.prompts.texts().join(u'|').toStdString();
         for (std::size_t i = 0; i < retries.size(); ++i) {
             // The first says the link was lost.
-            EXPECT_EQ(shown[i].text, i == 0 ? rig::text(303) + u'\n' + rig::text(qz::files::kReasonLinkLost) + u'\n' +
-                                                  rig::text(47)
-                                            : rig::text(17) + u' ' + rig::text(47));
+            EXPECT_EQ(shown[i].text,
+                      i == 0 ? rig::text(303) + u'\n' + rig::text(qz::files::kReasonLinkLost) + u'\n' + rig::text(47)
+                             : rig::text(17) + u' ' + rig::text(47));
             EXPECT_EQ(shown[i].buttons, plat::PromptButtons::YesNo);
             EXPECT_EQ(shown[i].icon, plat::PromptIcon::Error);
         }
