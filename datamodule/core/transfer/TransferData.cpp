@@ -431,11 +431,7 @@ void TStreamDati::TransferWalk::Finish(bool timerWasRunning, const QString& file
             std::uint8_t buffer[5] = {};
             std::int32_t length = 1;
             if (!Protocol()->SendCommand(0x12, buffer, &length, 5))
-                throw TransferFailure{d.MessageText(MSG_TRANSFER_INCOMPLETE),
-                                      dm::transfer::CallFailureReason({"SendCommand", 0x12},
-                                                                      Protocol()->GetLastStatus(),
-                                                                      Protocol()->IsConnected()),
-                                      d.MessageText(MSG_RETRY)};
+                FailCall({"SendCommand", 0x12}, Protocol()->GetLastStatus(), MSG_TRANSFER_INCOMPLETE);
             Protocol()->Disconnect();
             plat::CurrentClock().sleep(kSettleMs);
             if (!d.Reconnect(kReconnectTimeoutMs))

@@ -101,11 +101,11 @@ struct TStreamDati::TransferWalk {
     {
         throw TransferFailure{d.MessageText(slot), {}, d.MessageText(MSG_RETRY)};
     }
-    // A call that failed: the transfer's text, why (the link or the item)
-    // and the retry question.
-    [[noreturn]] void FailCall(const TCall& call, std::int32_t status) const
+    // A call that failed: the slot's text (the transfer's by default), why
+    // (the link or the item) and the retry question.
+    [[noreturn]] void FailCall(const TCall& call, std::int32_t status, int slot = MSG_TRANSFER_FAILED) const
     {
-        throw TransferFailure{d.MessageText(MSG_TRANSFER_FAILED),
+        throw TransferFailure{d.MessageText(slot),
                               dm::transfer::CallFailureReason(call, status, Protocol()->IsConnected()),
                               d.MessageText(MSG_RETRY)};
     }
