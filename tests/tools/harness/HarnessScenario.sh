@@ -115,12 +115,6 @@ mount_tmpfs() {
   trap "umount -l $(printf %q "$1")" EXIT
 }
 
-# The text of a string number in the string table of a language (it, en), as
-# a box line writes it.
-STRINGS=$(cd "$(dirname "$0")/../../../resources/strings" && pwd)
-string_text() { awk -F'\t' -v n="$2" '$1 == n { sub(/^[^\t]*\t/, ""); print; exit }' "$STRINGS/$1.txt"; }
-# The text of the first box on stderr (line breaks as \n).
-box_text() { grep -m1 "^box${TAB}" "$ERR" | cut -f3; }
 # The line number on stderr of the first line matching the regular expression.
 line_of() { grep -En -m1 -- "$1" "$ERR" | cut -d: -f1; }
 
@@ -133,15 +127,15 @@ program_with_read_only_acquisition() {
   mount_tmpfs "$acq" ro
 }
 # A recording that cannot start: one box with the text of a recording that
-# cannot start and the reason, all in the language given (it, the default,
-# or en); one log line naming the temporary file with the system's words, no
-# save dialog, and nothing written.
+# cannot start and the reason, all in the language given (0 Italian, the
+# default, or 1 English); one log line naming the temporary file with the
+# system's words, no save dialog, and nothing written.
 expect_recording_refused() {
-  local language=${1:-it}
+  local language=${1:-0}
   expect_rc 0
   [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
-  [ "$(box_text)" = "$(string_text "$language" 801)\\n$(string_text "$language" 811)" ] ||
-    fail "the box says: $(box_text)"
+  expect_box "$(text_of "$language" 801)\\n$(text_of "$language" 811)" Ok
+  expect_boxes_in_language "$language"
   [ "$(count_lines "$ERR" " not started: ")" = 1 ] || fail "not one log line"
   expect_line "$ERR" "^acquisition \".*/Acquisition/__acqtmp0\.tmp\" not started: .*Read-only file system$"
   expect_no_line "$ERR" "^dialog${TAB}save${TAB}"
@@ -191,7 +185,8 @@ record_on_a_disk_that_fills_up() {
   expect_rc 0
   expect_line "$OUT" "^window: $class "
   [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
-  [ "$(box_text)" = "$(string_text it 802)\\n$(string_text it 810)" ] || fail "the box says: $(box_text)"
+  expect_box "$(text_of 0 802)\\n$(text_of 0 810)" Ok
+  expect_boxes_in_language 0
   [ "$(count_lines "$ERR" "^acquisition ")" = 1 ] || fail "not one log line"
   expect_line "$ERR" "^acquisition \".*/Acquisition/__acqtmp0\.tmp\" interrupted: cannot write .*: No space left on device$"
   [ "$(count_lines "$ERR" "^dialog${TAB}save${TAB}")" = 1 ] || fail "not one save dialog"
@@ -205,7 +200,83 @@ record_on_a_disk_that_fills_up() {
   expect_loads_in_graph "$saved"
 }
 
+# The string tables, to tell the boxes' languages: 0 Italian, 1 English (the
+# setting "Language").
+STRINGS=$(cd "$(dirname "$0")/../../../resources/strings" && pwd)
+LANGUAGE_FILES=(it en)
+# The text of a string number in a language, as a box line writes it (line
+# breaks as \n).
+text_of() { awk -F'\t' -v n="$2" '$1 == n { sub(/^[^\t]*\t/, ""); print; exit }' "$STRINGS/${LANGUAGE_FILES[$1]}.txt"; }
+# A box whose whole text is the one given, answered with the button given.
+expect_box() { grep -qxF -- "$1${TAB}$2" <(grep "^box${TAB}" "$ERR" | cut -f3-) || fail "no box \"$1\" answered $2"; }
+# Every line of every box's text is a line of a text of the language's table
+# (or an error code): no word of the other language on the screen.
+expect_boxes_in_language() {
+  local table=$STRINGS/${LANGUAGE_FILES[$1]}.txt text part n=0
+  while IFS= read -r text; do
+    n=$((n + 1))
+    while IFS= read -r part; do
+      case "$part" in "(ERR.CODE: "*) continue ;; esac
+      cut -f2- "$table" | sed 's/\\n/\n/g' | grep -qxF -- "$part" ||
+        fail "a box line that is no text of ${LANGUAGE_FILES[$1]}.txt: $part"
+    done < <(printf '%s\n' "$text" | sed 's/\\n/\n/g')
+  done < <(grep "^box${TAB}" "$ERR" | cut -f3)
+  [ "$n" -ge 1 ] || fail "no box"
+}
+
 case "$SCENARIO" in
+config_empty_file_in_each_language)
+  # An empty configuration file chosen in the file dialog while connected,
+  # in Italian and in English: "save first?" No, then the load's failure with
+  # its reason and the retry question, No; every box in the one language.
+  copy_program
+  mkdir -p "$folder/ConfigLPG/DEMO"
+  : >"$folder/ConfigLPG/DEMO/Empty.zc4"
+  for language in 0 1; do
+    run_harness --program-folder "$folder" --language $language --profile "type=30" --run-ms 1500 --size 1024x768 \
+      --screenshot "$WORK/config_empty_$language.png" --keys "click:ImageCarica" --answers No,No \
+      --open "$folder/ConfigLPG/DEMO/Empty.zc4"
+    expect_rc 0
+    expect_box "$(text_of $language 301)\\n$(text_of $language 820)\\n$(text_of $language 47)" No
+    expect_boxes_in_language $language
+    expect_line "$ERR" "^configuration file \".*/DEMO/Empty.zc4\" refused: empty$"
+  done
+  ;;
+
+firmware_empty_file_in_each_language)
+  # "Nuovo firmware" with an empty file, in Italian and in English: the P04
+  # box says the file is empty, in the one language, and nothing is sent.
+  copy_program
+  : >"$folder/Firmware/Empty.zp4"
+  for language in 0 1; do
+    run_harness --program-folder "$folder" --language $language --profile "type=30" --run-ms 1000 --size 1024x768 \
+      --screenshot "$WORK/firmware_empty_$language.png" --calls "$CALLS" --keys "click:ImageProgramma" \
+      --open "$folder/Firmware/Empty.zp4"
+    expect_rc 0
+    expect_box "$(text_of $language 42)\\n$(text_of $language 820)\\n(ERR.CODE: P04)" Ok
+    expect_boxes_in_language $language
+    expect_line "$ERR" "^firmware file \".*/Firmware/Empty.zp4\" refused: the file is empty$"
+    expect_no_line "$CALLS" "${TAB}ProgramFirmwareImage${TAB}"
+  done
+  ;;
+
+connect_read_failure_in_each_language)
+  # The first row of a table read at connect fails once, in Italian and in
+  # English: the retry question says the link was lost, in the one language;
+  # Yes reads the ECU again, and the log names the call, the item, the row
+  # and the status.
+  for language in 0 1; do
+    run_harness --language $language --profile "type=30;fail=ReadRow:0x812c:row0:skip0:times1" --run-ms 500 \
+      --size 1024x768 --screenshot "$WORK/connect_read_$language.png" --calls "$CALLS"
+    expect_rc 0
+    [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
+    expect_box "$(text_of $language 303)\\n$(text_of $language 830)\\n$(text_of $language 47)" Yes
+    expect_boxes_in_language $language
+    expect_line "$ERR" "^ECU call ReadRow item 0x812c row 0 failed: status 0x1 "
+    expect_line "$CALLS" "${TAB}ReadRow${TAB}0x812c${TAB}0${TAB}.*${TAB}ok${TAB}0$"
+  done
+  ;;
+
 graph_by_clicks)
   # The live view's "Acquisizioni", its SCOPE picture, then RUN in the graph
   # window, left recording for two seconds.
@@ -371,7 +442,7 @@ config_save_on_a_full_disk)
   run_harness --program-folder "$folder" --profile "type=30" --run-ms 8000 \
     --keys "click:ImageSalva" --answers Yes,No --save "$disk/Golf.zc4"
   expect_rc 0
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\n[^${TAB}]*No space left on device\\\\nRiprovare\\?${TAB}No$"
+  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\\\nSpazio esaurito sul disco\\.\\\\nRiprovare\\?${TAB}No$"
   expect_line "$ERR" "^file \".*/FULL/Golf.zc4\" not saved: .*No space left on device$"
   cmp -s "$disk/Golf.zc4" "$WORK/before.zc4" || fail "the earlier file was changed"
   ;;
@@ -538,7 +609,7 @@ graph_save_on_a_read_only_disk)
     --save "$ro/run.txt,$WORK/run.txt"
   expect_rc 0
   [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
-  [ "$(box_text)" = "$(string_text it 800)\\n$(string_text it 811)" ] || fail "the box says: $(box_text)"
+  expect_box "$(text_of 0 800)\\n$(text_of 0 811)" Ok
   [ "$(count_lines "$ERR" "^acquisition ")" = 1 ] || fail "not one log line"
   expect_line "$ERR" "^acquisition \".*/readonly/run\.txt\" not saved: .*Read-only file system$"
   [ "$(count_lines "$ERR" "^dialog${TAB}save${TAB}")" = 2 ] || fail "not two save dialogs"
@@ -576,22 +647,16 @@ autocal_recording_on_a_disk_that_fills_up)
     TFormCalibraTar "ImageRec enabled shown" "ImageStop disabled shown" "ShapeAcquisisciOn [a-z]+ hidden"
   ;;
 
-recording_refused_in_the_users_language)
+recording_refused_in_each_language)
   # REC on a read-only disk in Italian (language 0), then in English
   # (language 1): the whole box in the user's language, the system's words
   # in the log only.
   program_with_read_only_acquisition
-  for language in it en; do
-    index=0
-    [ "$language" = en ] && index=1
-    run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --language $index \
-      --run-ms 300 --size 1024x768 --screenshot "$PNG" --keys "click:LabelAcquisizioni click:ImageRec wait:500"
-    expect_recording_refused $language
-    if [ "$language" = it ]; then
-      expect_no_line "$ERR" "^box${TAB}.*(Read-only|file system|cannot)"
-    else
-      expect_no_line "$ERR" "^box${TAB}.*(Impossibile|disco|acquisizione)"
-    fi
+  for language in 0 1; do
+    run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --language $language \
+      --run-ms 300 --size 1024x768 --screenshot "$WORK/refused_$language.png" \
+      --keys "click:LabelAcquisizioni click:ImageRec wait:500"
+    PNG=$WORK/refused_$language.png expect_recording_refused $language
   done
   ;;
 
