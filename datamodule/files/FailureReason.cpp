@@ -48,6 +48,10 @@ constexpr int kReasons[] = {
     kReasonFirmwareTooOld,
     kReasonProgramTooOld,
     kReasonEcuNotProgrammable,
+    // Recordings.
+    kReasonNoFreeTempName,
+    kReasonNothingRecorded,
+    kReasonRecordingLostData,
 };
 
 QString ownText(int number)

@@ -91,6 +91,14 @@ inline constexpr int kReasonProgramTooOld = 853;
 // "Questo programma non può programmare questa centralina."
 inline constexpr int kReasonEcuNotProgrammable = 854;
 
+// A recording's own reasons (live/acquisition).
+// "Nella cartella non resta un nome libero per il file temporaneo."
+inline constexpr int kReasonNoFreeTempName = 870;
+// "Non ci sono dati acquisiti da salvare."
+inline constexpr int kReasonNothingRecorded = 871;
+// "Una parte dei dati acquisiti non è stata scritta."
+inline constexpr int kReasonRecordingLostData = 872;
+
 // The reason of a system error number (errno: ENOSPC, EROFS, EACCES, ...);
 // detail goes to the log as it stands.
 TReason SystemReason(int errorNumber, QString detail);

@@ -361,7 +361,7 @@ TRenameResult RenameFileAtomically(const QString& from, const QString& to, QStri
     return e == EXDEV ? TRenameResult::OtherFileSystem : TRenameResult::Failed;
 }
 
-bool SyncFileToDisk(const QString& fileName, QString* error)
+bool SyncFileToDisk(const QString& fileName, QString* error, int* errorNumber)
 {
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
     int e = fd < 0 ? errno : 0;
@@ -370,9 +370,7 @@ bool SyncFileToDisk(const QString& fileName, QString* error)
             e = errno;
         ::close(fd);
     }
-    if (e != 0 && error)
-        *error = failure("cannot flush", fileName, e);
-    return e == 0;
+    return e == 0 || failed(error, errorNumber, failure("cannot flush", fileName, e), e);
 }
 
 #else // not Unix: the toolkit's save file, every write unbuffered and checked
@@ -422,7 +420,7 @@ TRenameResult RenameFileAtomically(const QString& from, const QString& to, QStri
     return TRenameResult::OtherFileSystem;
 }
 
-bool SyncFileToDisk(const QString& fileName, QString* error)
+bool SyncFileToDisk(const QString& fileName, QString* error, int* errorNumber)
 {
 #ifdef Q_OS_WIN
     // _commit is FlushFileBuffers on the file's handle: the system's buffers
@@ -435,18 +433,14 @@ bool SyncFileToDisk(const QString& fileName, QString* error)
             e = errno;
         _close(fd);
     }
-    if (e != 0 && error)
-        *error = failure("cannot flush", fileName, e);
-    return e == 0;
+    return e == 0 || failed(error, errorNumber, failure("cannot flush", fileName, e), e);
 #else
     // No call to the system's buffers here: this flushes the toolkit's own
     // only, and the file reaches the disk when the system writes it there.
     QFile file(fileName);
     if (file.open(QIODevice::ReadWrite) && file.flush())
         return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    return failed(error, errorNumber, file.errorString(), errorNumberOf(file));
 #endif
 }
 

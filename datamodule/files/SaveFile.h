@@ -75,8 +75,8 @@ TRenameResult RenameFileAtomically(const QString& from, const QString& to, QStri
 // renamed into place; false, with the system's reason, when that fails. On
 // Unix and Windows the system's buffers of the file reach the disk; on any
 // other system only the toolkit's buffer is flushed and the system writes
-// the file out in its own time.
-bool SyncFileToDisk(const QString& fileName, QString* error = nullptr);
+// the file out in its own time. errorNumber as for SaveFileAtomically.
+bool SyncFileToDisk(const QString& fileName, QString* error = nullptr, int* errorNumber = nullptr);
 
 // Test seam: makes the system calls of the saves fail as a full or broken
 // disk would. Installed for the lifetime of a TScopedSaveFaults; the counts

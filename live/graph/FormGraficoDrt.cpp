@@ -360,9 +360,6 @@ void TFormGraficoDrt::loadTexts()
         Series[static_cast<std::size_t>(i)]->setName(wkit::Text(grafico::kSeries[static_cast<std::size_t>(i)].Title));
     formatText_ = wkit::Text(qz::live::kAcqStringBadFormat);
     missingText_ = wkit::Text(qz::live::kAcqStringBadPath);
-    overwriteText_ = wkit::Text(qz::live::kAcqStringCannotOverwrite) + QLatin1Char('\n') +
-                     wkit::Text(qz::live::kAcqStringChooseOtherName);
-    cannotSaveText_ = wkit::Text(qz::live::kAcqStringCannotSave);
 }
 
 // The second-bank curves follow the probe count; the others the ECU type.
@@ -467,8 +464,7 @@ void TFormGraficoDrt::ImageRunStopClick()
         // The recording starts first, replacing an unsaved one. One that
         // cannot start says why, and the window stays stopped with the chart
         // and the unsaved recording as they were.
-        if (!qz::live::RunAcquisitionStart(recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(),
-                                           wkit::Text(qz::live::kAcqStringCannotStart))) {
+        if (!qz::live::RunAcquisitionStart(recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(), wkit::Text)) {
             setRunStopPictures();
             return;
         }
@@ -487,14 +483,20 @@ void TFormGraficoDrt::ImageRunStopClick()
         Redraw();
         Timer->start();
     } else {
-        Timer->stop();
-        running_ = false;
-        showCurrent(true);
-        recorder_.Stop();
-        LabelRunStop->setText(QStringLiteral("RUN"));
-        lockControls(false);
-        Redraw();
+        stopRun();
     }
+    setRunStopPictures();
+}
+
+void TFormGraficoDrt::stopRun()
+{
+    Timer->stop();
+    running_ = false;
+    showCurrent(true);
+    recorder_.Stop();
+    LabelRunStop->setText(QStringLiteral("RUN"));
+    lockControls(false);
+    Redraw();
     setRunStopPictures();
 }
 
@@ -536,12 +538,21 @@ void TFormGraficoDrt::TimerTimer()
     const AxisRange axis = grafico::TimeAxisAfterTick(TimeAxis(), t, timeWindow_);
     if (!(axis == TimeAxis()))
         setTimeAxis(axis);
+    qz::live::TAcqResult written;
     if (newFrame) {
         refreshAutomaticAxes();
-        recorder_.Append(sample_);
+        written = recorder_.Append(sample_);
     }
     if (turn != dm::TReadingsTurn::StillCurrent && turn != dm::TReadingsTurn::StillStale)
         showCurrent(newFrame);
+    // The run is its recording: a write that failed ends it as STOP does,
+    // the curves drawn so far stay, and the box says why; what was recorded
+    // is there for SAVE.
+    if (!written.Ok()) {
+        stopRun();
+        qz::live::RunAcquisitionInterrupted(recorder_, written, windowTitle(), wkit::Text);
+        return;
+    }
     Timer->start();
     // Every tick brings a sample or moves the time on. The redraw runs while
     // the timer waits for the next tick, so it never delays a sample.

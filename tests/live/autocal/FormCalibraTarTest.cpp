@@ -361,10 +361,9 @@ TEST_F(FormCalibraTarTest, RecordingWritesAndSavesTheAcquisition)
         ASSERT_EQ(r.prompts.shown().size(), 1u);
         EXPECT_EQ(r.prompts.shown()[0].icon, plat::PromptIcon::Error);
         // The window's own text for the cause (a folder is no file that
-        // cannot be overwritten), then the system's reason on a line of its own.
-        EXPECT_TRUE(r.prompts.shown()[0].text.startsWith(rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n')))
-            << r.prompts.shown()[0].text.toStdString();
-        EXPECT_TRUE(r.prompts.shown()[0].text.contains(folderInTheWay));
+        // cannot be overwritten), then the reason on a line of its own.
+        EXPECT_EQ(r.prompts.shown()[0].text, rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n') +
+                                                 rig::text(qz::files::kReasonFolderInTheWay));
         EXPECT_EQ(r.prompts.shown()[0].caption, rig::text(4)); // the window's title, "Autotaratura"
         EXPECT_EQ(dialogs.shown.size(), 4u);
     }
