@@ -6,8 +6,8 @@
 #include "datamodule/core/ItemCodes.h"
 #include "live/acquisition/AcquisitionRecorder.h"
 #include "live/autocal/CalibraTarPlacements.h"
-#include "tests/support/rig/DataModuleRig.h"
 #include "tests/support/PlacementCheck.h"
+#include "tests/support/rig/DataModuleRig.h"
 
 #include "plat/Colors.h"
 #include "plat/Desktop.h"
