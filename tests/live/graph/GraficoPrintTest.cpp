@@ -2,7 +2,8 @@
 // through STAMPA into a PDF, and the texts the page holds read back with
 // pdftotext (poppler-utils): every axis label, axis title and legend title
 // whole, inside the print margins, as tall as their fonts' point sizes and
-// clear of each other.
+// clear of each other; the page drawn with pdftoppm: the legend's frame whole,
+// its four edges alike, and the curves broken where the recording is.
 #include "live/graph/GraficoPrint.h"
 #include "live/graph/FormGraficoDrt.h"
 #include "tests/support/rig/DataModuleRig.h"
