@@ -470,7 +470,7 @@ void TFormConfig::LoadByCode(int page)
         if (auto* e = qobject_cast<TNumericEdit*>(w)) {
             const dm::Parameter* parameter = row.Parameter();
             if (row.limits.fromItem && parameter)
-                if (const auto range = parameter->Range(DataModule().GetTimeBase())) {
+                if (const auto range = parameter->Range(DataModule().GetTimeBase(), DataModule().SensorTables)) {
                     setLimits(e, range->min, range->max);
                     e->SetPrecision(range->step);
                 }

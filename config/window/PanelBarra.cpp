@@ -453,11 +453,11 @@ void TPanelBarra::trackActivePage()
     if (page == cfgwin::PageCorrezioni) {
         add(TrackTempGasColumn(
             TempGasTracking, LiveValues.GasTempRaw,
-            [](std::int32_t raw) { return static_cast<double>(dm::TemperaturaGasFromRaw(raw)); },
+            [&d](std::int32_t raw) { return static_cast<double>(d.TemperaturaGasFromRaw(raw)); },
             [&d](int i) { return static_cast<double>(d.GetRifMot(i)); }));
         add(TrackTempRidColumn(
             TempRidTracking, LiveValues.ReducerTempRaw,
-            [](std::int32_t raw) { return static_cast<double>(dm::TempMotoreFromRaw(raw)); },
+            [&d](std::int32_t raw) { return static_cast<double>(d.TempMotoreFromRaw(raw)); },
             [&d](int i) { return static_cast<double>(d.GetRifTemperatura(i)); }));
         add(TrackPressDiffColumn(PressDiffTracking, LiveValues.GasPressure));
         tracked.TempGasColumn = TempGasTracking.column;

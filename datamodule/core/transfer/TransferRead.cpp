@@ -69,8 +69,8 @@ void TStreamDati::TransferWalk::ReadDescription(std::int32_t* e)
     ReadRule(Protocol()->ReadItem(dm::kVehicleDescriptionCode, e), {"ReadItem", dm::kVehicleDescriptionCode});
     ResetDescription();
     // The displacement as GetValueByCode(0x24b) gives it, from the copy.
-    s.CentCubici = dm::TruncToInt(
-        dm::ValueFromRaw(dm::FindValueCode(kCilindrataCode)->scale, *s.Item(kCilindrataCode), s.GetTimeBase()));
+    s.CentCubici = dm::TruncToInt(dm::ValueFromRaw(dm::FindValueCode(kCilindrataCode)->scale, *s.Item(kCilindrataCode),
+                                                   s.GetTimeBase(), s.SensorTables));
 }
 
 void TStreamDati::TransferWalk::ReadCoeffPressDiff(std::int32_t* v) const

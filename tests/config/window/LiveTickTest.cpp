@@ -80,7 +80,7 @@ protected:
             }
         dm::TLiveValues v;
         dm::DecodeLiveValues(dm::DecodeLiveFrame(bytes.data(), static_cast<int>(bytes.size())), r.dm().GetTimeBase(),
-                             bytes.size() >= 20, v);
+                             r.dm().SensorTables, bytes.size() >= 20, v);
         return v;
     }
 

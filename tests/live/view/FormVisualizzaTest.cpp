@@ -176,7 +176,7 @@ TEST_F(FormVisualizzaTest, OneTickShowsTheEngineModel)
     EXPECT_EQ(w->Values().Rpm, rpm);
     EXPECT_EQ(w->LabelGiri->text(), QString::number(rpm / 10 * 10));
     EXPECT_EQ(w->Values().StatusFlags, b[11]);
-    EXPECT_DOUBLE_EQ(w->Values().ReducerTemp, static_cast<double>(dm::TempMotoreFromRaw(b[12])));
+    EXPECT_DOUBLE_EQ(w->Values().ReducerTemp, static_cast<double>(r.dm().TempMotoreFromRaw(b[12])));
     EXPECT_NE(w->LabTempRid->text(), rig::text(91));
     EXPECT_NE(w->LabPressione->text(), rig::text(91));
     EXPECT_GT(w->ShapePressione->width(), 0);
