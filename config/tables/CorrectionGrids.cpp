@@ -147,7 +147,7 @@ void TCorrectionGrids::drawCell(GridId id, int c, int r, const QRect& rect, int 
         if (fill.isValid())
             p.fillRect(rect, fill);
         // The operating point goes under the value of the cell it stands on.
-        const plat::CellPicture dot{EmissioniDot, QPoint(Tracked.OperatingPointX, Tracked.OperatingPointY), 9};
+        const plat::CellPicture dot{emissioniDot_, QPoint(Tracked.OperatingPointX, Tracked.OperatingPointY), 9};
         const bool showsDot = id == GridId::Emissioni && Tracked.OperatingPointX != 0 && Tracked.OperatingPointY != 0;
         plat::DrawCellText(p, rect, s, cellInk, fill.isValid() ? fill : g->Color, showsDot ? &dot : nullptr);
         return;
