@@ -100,7 +100,7 @@ void TCorrectionGrids::drawCell(GridId id, int c, int r, const QRect& rect, int 
     const QString s = text(id, c, r);
     const bool marked = (state & (TCorrectionGrid::Focused | TCorrectionGrid::Selected)) != 0;
     const bool isActive = active(g);
-    const QColor black(Qt::black);
+    const QColor black = plat::FromTColor(plat::kBlack);
     const QColor ink = g->palette().color(QPalette::WindowText);
     const int tracked = tables::TrackedColumn(id, Tracked);
 
