@@ -255,6 +255,9 @@ private:
     struct ContainerState;
     ContainerState& container() const;
     QString MessageText(int slot) const;
+    // The text of a string number in the current language (a reason's);
+    // empty without a translator.
+    QString Text(int number) const;
     mutable std::shared_ptr<ContainerState> containerState_;
 };
 

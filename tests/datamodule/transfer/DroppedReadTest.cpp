@@ -185,7 +185,7 @@ TEST(TransferRead, ReplacesTheDataModuleOnlyWhenItEndsWell)
         // The retry question told the user of a drop, and nothing else was asked.
         ASSERT_EQ(r.prompts.shown().size(), c.drop ? 1u : 0u);
         if (c.drop) {
-            EXPECT_EQ(r.prompts.shown()[0].text, "T303 T47");
+            EXPECT_EQ(r.prompts.shown()[0].text, "T303\nT830\nT47");
         }
         const Fields after = stateOf(r.dm());
         if (c.replaced) {

@@ -137,7 +137,83 @@ expect_recording_refused() {
   [ -s "$PNG" ] || fail "no screenshot"
 }
 
+# The string tables, to tell the boxes' languages: 0 Italian, 1 English (the
+# setting "Language").
+STRINGS=$(cd "$(dirname "$0")/../../../resources/strings" && pwd)
+LANGUAGE_FILES=(it en)
+# The text of a string number in a language, as a box line writes it (line
+# breaks as \n).
+text_of() { awk -F'\t' -v n="$2" '$1 == n { sub(/^[^\t]*\t/, ""); print; exit }' "$STRINGS/${LANGUAGE_FILES[$1]}.txt"; }
+# A box whose whole text is the one given, answered with the button given.
+expect_box() { grep -qxF -- "$1${TAB}$2" <(grep "^box${TAB}" "$ERR" | cut -f3-) || fail "no box \"$1\" answered $2"; }
+# Every line of every box's text is a line of a text of the language's table
+# (or an error code): no word of the other language on the screen.
+expect_boxes_in_language() {
+  local table=$STRINGS/${LANGUAGE_FILES[$1]}.txt text part n=0
+  while IFS= read -r text; do
+    n=$((n + 1))
+    while IFS= read -r part; do
+      case "$part" in "(ERR.CODE: "*) continue ;; esac
+      cut -f2- "$table" | sed 's/\\n/\n/g' | grep -qxF -- "$part" ||
+        fail "a box line that is no text of ${LANGUAGE_FILES[$1]}.txt: $part"
+    done < <(printf '%s\n' "$text" | sed 's/\\n/\n/g')
+  done < <(grep "^box${TAB}" "$ERR" | cut -f3)
+  [ "$n" -ge 1 ] || fail "no box"
+}
+
 case "$SCENARIO" in
+config_empty_file_in_each_language)
+  # An empty configuration file chosen in the file dialog while connected,
+  # in Italian and in English: "save first?" No, then the load's failure with
+  # its reason and the retry question, No; every box in the one language.
+  copy_program
+  mkdir -p "$folder/ConfigLPG/DEMO"
+  : >"$folder/ConfigLPG/DEMO/Empty.zc4"
+  for language in 0 1; do
+    run_harness --program-folder "$folder" --language $language --profile "type=30" --run-ms 1500 --size 1024x768 \
+      --screenshot "$WORK/config_empty_$language.png" --keys "click:ImageCarica" --answers No,No \
+      --open "$folder/ConfigLPG/DEMO/Empty.zc4"
+    expect_rc 0
+    expect_box "$(text_of $language 301)\\n$(text_of $language 820)\\n$(text_of $language 47)" No
+    expect_boxes_in_language $language
+    expect_line "$ERR" "^configuration file \".*/DEMO/Empty.zc4\" refused: empty$"
+  done
+  ;;
+
+firmware_empty_file_in_each_language)
+  # "Nuovo firmware" with an empty file, in Italian and in English: the P04
+  # box says the file is empty, in the one language, and nothing is sent.
+  copy_program
+  : >"$folder/Firmware/Empty.zp4"
+  for language in 0 1; do
+    run_harness --program-folder "$folder" --language $language --profile "type=30" --run-ms 1000 --size 1024x768 \
+      --screenshot "$WORK/firmware_empty_$language.png" --calls "$CALLS" --keys "click:ImageProgramma" \
+      --open "$folder/Firmware/Empty.zp4"
+    expect_rc 0
+    expect_box "$(text_of $language 42)\\n$(text_of $language 820)\\n(ERR.CODE: P04)" Ok
+    expect_boxes_in_language $language
+    expect_line "$ERR" "^firmware file \".*/Firmware/Empty.zp4\" refused: the file is empty$"
+    expect_no_line "$CALLS" "${TAB}ProgramFirmwareImage${TAB}"
+  done
+  ;;
+
+connect_read_failure_in_each_language)
+  # The first row of a table read at connect fails once, in Italian and in
+  # English: the retry question says the link was lost, in the one language;
+  # Yes reads the ECU again, and the log names the call, the item, the row
+  # and the status.
+  for language in 0 1; do
+    run_harness --language $language --profile "type=30;fail=ReadRow:0x812c:row0:skip0:times1" --run-ms 500 \
+      --size 1024x768 --screenshot "$WORK/connect_read_$language.png" --calls "$CALLS"
+    expect_rc 0
+    [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
+    expect_box "$(text_of $language 303)\\n$(text_of $language 830)\\n$(text_of $language 47)" Yes
+    expect_boxes_in_language $language
+    expect_line "$ERR" "^ECU call ReadRow item 0x812c row 0 failed: status 0x1 "
+    expect_line "$CALLS" "${TAB}ReadRow${TAB}0x812c${TAB}0${TAB}.*${TAB}ok${TAB}0$"
+  done
+  ;;
+
 graph_by_clicks)
   # The live view's "Acquisizioni", its SCOPE picture, then RUN in the graph
   # window, left recording for two seconds.
@@ -303,7 +379,7 @@ config_save_on_a_full_disk)
   run_harness --program-folder "$folder" --profile "type=30" --run-ms 8000 \
     --keys "click:ImageSalva" --answers Yes,No --save "$disk/Golf.zc4"
   expect_rc 0
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\n[^${TAB}]*No space left on device\\\\nRiprovare\\?${TAB}No$"
+  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\\\nSpazio esaurito sul disco\\.\\\\nRiprovare\\?${TAB}No$"
   expect_line "$ERR" "^file \".*/FULL/Golf.zc4\" not saved: .*No space left on device$"
   cmp -s "$disk/Golf.zc4" "$WORK/before.zc4" || fail "the earlier file was changed"
   ;;
