@@ -126,7 +126,7 @@ void TFormConfig::PageControlDrawTab(QPainter& painter, int tabIndex, const QRec
     if (page < 0)
         return;
     painter.save();
-    painter.setPen(Qt::black);
+    painter.setPen(plat::FromTColor(plat::kBlack));
     const cfgwin::TabGroup group = pageTable_->rows[static_cast<std::size_t>(page)].group;
     if (group != cfgwin::TabGroup::None)
         painter.setBrush(plat::FromTColor(cfgwin::GroupColour(group, active)));

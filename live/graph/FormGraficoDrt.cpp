@@ -146,11 +146,11 @@ protected:
         const bool shown = mPlottable->visible();
         const int box = boxSize();
         const QRectF boxRect(mRect.left(), mRect.top(), box, box);
-        painter->setPen(QPen(Qt::black, 1));
-        painter->setBrush(Qt::white);
+        painter->setPen(QPen(plat::FromTColor(plat::kBlack), 1));
+        painter->setBrush(plat::FromTColor(plat::kWhite));
         painter->drawRect(boxRect.adjusted(1, 1, -1, -1));
         if (shown) {
-            painter->setPen(QPen(Qt::black, 2));
+            painter->setPen(QPen(plat::FromTColor(plat::kBlack), 2));
             const QPointF a(boxRect.left() + box * 0.25, boxRect.top() + box * 0.5);
             const QPointF b(boxRect.left() + box * 0.45, boxRect.top() + box * 0.72);
             const QPointF c(boxRect.left() + box * 0.78, boxRect.top() + box * 0.28);
@@ -223,7 +223,7 @@ void TFormGraficoDrt::buildLayout()
         const grafico::SeriesDef& def = grafico::kSeries[static_cast<std::size_t>(i)];
         QCPGraph* g = new Curve(BottomAxis, LeftAxis);
         g->setObjectName(QLatin1String(def.Name));
-        QPen pen(QColor::fromRgb(def.Colour));
+        QPen pen(plat::FromTColor(def.Colour));
         pen.setWidth(2);
         g->setPen(pen);
         g->setLineStyle(QCPGraph::lsLine);
@@ -239,8 +239,11 @@ void TFormGraficoDrt::buildLayout()
     connect(BottomAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { requestRedraw(); });
     LabelNotCurrent = new QLabel(ChartDrt);
     LabelNotCurrent->setObjectName(QStringLiteral("LabelNotCurrent"));
-    LabelNotCurrent->setStyleSheet(QStringLiteral("QLabel { color: #c00000; background: white; padding: 2px 6px; "
-                                                  "border: 1px solid #a9a9a9; font-weight: bold; }"));
+    LabelNotCurrent->setStyleSheet(
+        QStringLiteral(
+            "QLabel { color: %1; background: %2; padding: 2px 6px; border: 1px solid %3; font-weight: bold; }")
+            .arg(plat::FromTColor(plat::kDarkRed).name(), plat::FromTColor(plat::kWhite).name(),
+                 plat::FromTColor(plat::kGrey).name()));
     LabelNotCurrent->hide();
 
     GroupAcquisition = new QGroupBox(QStringLiteral("Acquisition"), this);
@@ -622,7 +625,7 @@ void TFormGraficoDrt::ImageExitClick() { done(mrCancel); }
 
 bool TFormGraficoDrt::FormKeyPress(int character)
 {
-    if (character != 27)
+    if (character != plat::kEscape)
         return false;
     done(mrCancel);
     return true;

@@ -513,7 +513,7 @@ TEST_F(LiveTickTest, TheEmissionsMapDrawsTheDotOfTheFuelInUse)
     const plat::PictureButton* dot = w->Page<TPageEmissioni>().ImageEmissioni;
     EXPECT_EQ(dot->currentId(), cfglive::PicEmissionsDotGas);
     // The map draws the picture the page shows.
-    EXPECT_EQ(w->CorrectionGrids->EmissioniDot.cacheKey(), dot->currentPicture().cacheKey());
+    EXPECT_EQ(w->CorrectionGrids->EmissioniDot().cacheKey(), dot->currentPicture().cacheKey());
 }
 
 // The digits of a probe's reading read on every fill the bar gives it,
