@@ -4,6 +4,7 @@
 #                              UndefinedBehaviorSanitizer build
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT=$(pwd)
 
 bash tools/install-deps.sh
 
@@ -20,3 +21,6 @@ cmake --build "$BUILD" -j "$JOBS"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
 ctest --output-on-failure -j "$JOBS" --timeout 300
+# Each test binary once more as one process, in its own order and shuffled:
+# what ctest's process per test hides.
+JOBS="$JOBS" bash "$ROOT/tools/run-test-binaries.sh" .

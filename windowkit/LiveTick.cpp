@@ -24,12 +24,12 @@ dm::TReadingsTurn LiveTick::Read(TStreamDati& data, QObject* window, QTimer* tim
         return turn;
     if (bank_ == SecondBank::WhenCarried) {
         const dm::TLiveFrame frame = data.DecodedLiveBlock();
-        dm::DecodeLiveValues(frame, data.GetTimeBase(), dm::CarriesSecondBank(frame), values);
+        dm::DecodeLiveValues(frame, data.GetTimeBase(), data.SensorTables, dm::CarriesSecondBank(frame), values);
     } else {
         // The block is taken whole, whatever its length: the second bank is
         // the ECU's when it has a second probe.
         const dm::TLiveFrame frame = dm::DecodeLiveFrame(data.GetLiveBlock(), dm::kLiveFrameSize);
-        dm::DecodeLiveValues(frame, data.GetTimeBase(), data.HasSecondaSonda(), values);
+        dm::DecodeLiveValues(frame, data.GetTimeBase(), data.SensorTables, data.HasSecondaSonda(), values);
     }
     return turn;
 }

@@ -7,6 +7,8 @@
 #include "benchmarks/live_support/GraphBenchData.h"
 #include "live/graph_rules/GraficoStore.h"
 
+#include "plat/Colors.h"
+
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -56,7 +58,7 @@ void qtCharts(benchmark::State& state, bool whole)
     std::array<QLineSeries*, grafico::kSeriesCount> series{};
     for (int i = 0; i < grafico::kSeriesCount; ++i) {
         series[i] = new QLineSeries;
-        series[i]->setPen(QPen(QColor::fromRgb(grafico::kSeries[i].Colour), 2));
+        series[i]->setPen(QPen(plat::FromTColor(grafico::kSeries[i].Colour), 2));
         chart->addSeries(series[i]);
         series[i]->attachAxis(x);
         series[i]->attachAxis(y);
@@ -94,7 +96,7 @@ void qcustomplot(benchmark::State& state, bool whole)
     std::array<QCPGraph*, grafico::kSeriesCount> graphs{};
     for (int i = 0; i < grafico::kSeriesCount; ++i) {
         graphs[i] = plot.addGraph();
-        graphs[i]->setPen(QPen(QColor::fromRgb(grafico::kSeries[i].Colour), 2));
+        graphs[i]->setPen(QPen(plat::FromTColor(grafico::kSeries[i].Colour), 2));
     }
     const QCPRange span = spanOf(rows, whole);
     plot.xAxis->setRange(span);

@@ -7,6 +7,8 @@
 //   BM_GraphMemory/N   resident memory that N samples per curve take
 //   BM_GraphLoad       loading a 100 MB two-bank recording, painted
 //   BM_LiveViewTick    one tick of the live view and the painting it causes
+//   BM_LiveViewTickRecording  the same while the live view records (REC):
+//                      every tick also adds its line to the recording
 //   BM_CalibraTarTick  one tick of the auto-calibration window (idle: the
 //                      live bar) and the painting it causes
 // Run with --benchmark_counters_tabular=true.
@@ -18,6 +20,7 @@
 // benchmark whose work changes takes a new name, so that a comparison never
 // pairs two different measurements under one name.
 #include "benchmarks/live_support/GraphBenchData.h"
+#include "live/acquisition/AcquisitionRecorder.h"
 #include "live/autocal/FormCalibraTar.h"
 #include "live/graph/FormGraficoDrt.h"
 #include "live/view/FormVisualizza.h"
@@ -188,7 +191,8 @@ void measureTicks(benchmark::State& state, QWidget& window, Tick tick)
     state.counters["paint_ms"] = static_cast<double>(paintNs) / 1e6 / n;
 }
 
-void BM_LiveViewTick(benchmark::State& state)
+// The live view's ticks, recording or not.
+void liveViewTicks(benchmark::State& state, bool recording)
 {
     bench::LiveRig rig;
     bool seen = false;
@@ -203,6 +207,10 @@ void BM_LiveViewTick(benchmark::State& state)
         if (i % 50 == 0)
             view.TimerRedrawTimer();
     }
+    if (recording) {
+        view.LabelAcquisizioniClick();
+        view.ImageRecClick();
+    }
     settle();
     std::int64_t ticks = 0;
     measureTicks(state, view, [&] {
@@ -213,8 +221,15 @@ void BM_LiveViewTick(benchmark::State& state)
         view.TimerTimer();
         view.Timer->stop();
     });
+    if (recording)
+        state.counters["recorded_kB"] = static_cast<double>(QFileInfo(view.Recorder().TempFileName()).size()) / 1000.0;
 }
+
+void BM_LiveViewTick(benchmark::State& state) { liveViewTicks(state, false); }
 BENCHMARK(BM_LiveViewTick)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+void BM_LiveViewTickRecording(benchmark::State& state) { liveViewTicks(state, true); }
+BENCHMARK(BM_LiveViewTickRecording)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 void BM_CalibraTarTick(benchmark::State& state)
 {

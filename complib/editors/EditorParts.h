@@ -143,7 +143,7 @@ public:
     // Paints the mark over what the box has painted.
     void Paint() const;
 
-    static constexpr int kColor = 33023; // 0x00BBGGRR: red 255, green 128, blue 0
+    static constexpr int kColor = plat::kOrange;
     static constexpr int kFrameWidth = 2;
 
 private:

@@ -209,7 +209,7 @@ void TNumericEdit::keyPressEvent(QKeyEvent* e)
         return;
     case Qt::Key_Backspace: {
         QPointer<TNumericEdit> self(this);
-        emit keyPressed(QChar(8));
+        emit keyPressed(QChar(plat::kBackspace));
         if (self)
             QLineEdit::keyPressEvent(e);
         return;

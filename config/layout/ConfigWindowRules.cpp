@@ -105,9 +105,9 @@ std::uint32_t GroupColour(TabGroup group, bool active)
     case TabGroup::A:
         return active ? plat::kBlue : plat::kSky;
     case TabGroup::B:
-        return active ? 2541190u : 8314043u;
+        return active ? plat::kLeafGreen : plat::kPaleGreen;
     case TabGroup::C:
-        return active ? 848376u : plat::kLightYellow;
+        return active ? plat::kSignalYellow : plat::kLightYellow;
     case TabGroup::None:
         break;
     }

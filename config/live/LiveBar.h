@@ -27,7 +27,7 @@ inline constexpr std::uint32_t kLightGrey = plat::kLightGrey; // a corrector wit
 // The digits of a probe's reading while its signal bit is clear (the label
 // disabled): darker than the toolkit's own grey, so that they read on the
 // green, the red and the grey of the reading.
-inline constexpr std::uint32_t kProbeIdleInk = 0x333333;
+inline constexpr std::uint32_t kProbeIdleInk = plat::kCharcoal;
 
 // Pictures of the live bar and of the dots.
 enum Picture : int {

@@ -12,6 +12,7 @@
 #include "plat/Colors.h"
 #include "plat/KeyChar.h"
 #include "plat/Prompts.h"
+#include "plat/ScreenCursor.h"
 #include "plat/Services.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ namespace {
 
 constexpr std::uint32_t kFixedColour = plat::kLightGrey;
 constexpr std::uint32_t kActiveColour = plat::kGrey;
-constexpr std::uint32_t kObdColour = 11468799;
+constexpr std::uint32_t kObdColour = plat::kCream;
 constexpr int kTextCopia = 83;
 constexpr int kTextIncolla = 84;
 constexpr int kTextPasteSizes = 180; // "Le aree di copia ed incolla hanno dimensioni diverse."
@@ -219,12 +220,12 @@ void DrawGridK::DrawGridKDrawCell(QPainter& painter, int col, int row, const QRe
     QColor ink = palette().color(QPalette::Text);
     if (state & Fixed) {
         fill = plat::FromTColor(kFixedColour);
-        ink = Qt::black;
+        ink = plat::FromTColor(plat::kBlack);
     } else if ((state & (Focused | Selected)) && active) {
         // Only a grid that holds the focus marks its current cell and its
         // selection; otherwise they look like every other cell of the view.
         fill = plat::FromTColor(kActiveColour);
-        ink = Qt::black;
+        ink = plat::FromTColor(plat::kBlack);
     }
     painter.fillRect(rect, fill);
     // The operating point goes under the value of the cell it stands on.
@@ -394,7 +395,7 @@ void DrawGridK::editCells(int preFill, int presetMode, Apply apply, bool clearsA
     int mode = 0;
     if (!StreamDati || !askVariation(value, mode, preFill, presetMode))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    plat::ScopedScreenCursor busy;
     if (timerDati_)
         timerDati_->stop();
     window()->repaint();
@@ -407,7 +408,6 @@ void DrawGridK::editCells(int preFill, int presetMode, Apply apply, bool clearsA
     update();
     if (timerDati_)
         timerDati_->start();
-    QApplication::restoreOverrideCursor();
 }
 
 void DrawGridK::EditGridKCells()

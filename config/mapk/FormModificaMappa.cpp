@@ -45,8 +45,8 @@ TFormModificaMappa::TFormModificaMappa(QWidget* owner) : QDialog(owner)
     setFixedSize(288, 181);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, plat::FromTColor(13421772));
-    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Window, plat::FromTColor(plat::kSilver));
+    pal.setColor(QPalette::WindowText, plat::FromTColor(plat::kBlack));
     setPalette(pal);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(16);

@@ -2,6 +2,8 @@
 
 #include "complib/numbers/NumberText.h"
 
+#include "plat/KeyChar.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -262,7 +264,7 @@ std::optional<QChar> FilterDataKey(QChar key, const QString& text, int selStart,
 {
     if (key.isDigit() && key.unicode() < 128)
         return key;
-    if (key == QChar(8))
+    if (key == QChar(plat::kBackspace))
         return key;
     if (key == QLatin1Char('-')) {
         if (selStart == 0 && (!text.contains(key) || selected.contains(key)))

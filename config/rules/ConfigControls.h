@@ -2,6 +2,8 @@
 // The other controls of the Configurazione page: the lists by ECU type, the
 // cylinder and ignition writes, the configuration note, the personalisation
 // and what follows the diagnostics window. Plain writes on the data module.
+#include "plat/KeyChar.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -47,7 +49,7 @@ void ApplyIgnition(TStreamDati& dm, int ignitionIndex, int cylinderIndex);
 
 // ---- Configuration note -------------------------------------------------------
 constexpr int kNoteMaxLength = 64;
-constexpr char16_t kBackspace = 8;
+using plat::kBackspace;
 
 // The key filter: Backspace and space.."_" pass, a..z become upper case,
 // every other character is dropped (none).

@@ -100,7 +100,7 @@ void TCorrectionGrids::drawCell(GridId id, int c, int r, const QRect& rect, int 
     const QString s = text(id, c, r);
     const bool marked = (state & (TCorrectionGrid::Focused | TCorrectionGrid::Selected)) != 0;
     const bool isActive = active(g);
-    const QColor black(Qt::black);
+    const QColor black = plat::FromTColor(plat::kBlack);
     const QColor ink = g->palette().color(QPalette::WindowText);
     const int tracked = tables::TrackedColumn(id, Tracked);
 
@@ -147,7 +147,7 @@ void TCorrectionGrids::drawCell(GridId id, int c, int r, const QRect& rect, int 
         if (fill.isValid())
             p.fillRect(rect, fill);
         // The operating point goes under the value of the cell it stands on.
-        const plat::CellPicture dot{EmissioniDot, QPoint(Tracked.OperatingPointX, Tracked.OperatingPointY), 9};
+        const plat::CellPicture dot{emissioniDot_, QPoint(Tracked.OperatingPointX, Tracked.OperatingPointY), 9};
         const bool showsDot = id == GridId::Emissioni && Tracked.OperatingPointX != 0 && Tracked.OperatingPointY != 0;
         plat::DrawCellText(p, rect, s, cellInk, fill.isValid() ? fill : g->Color, showsDot ? &dot : nullptr);
         return;

@@ -56,8 +56,10 @@ public:
 
     // The live tracker writes here; the grids read it when they paint.
     tables::TrackedCells Tracked;
-    // The picture of the Emissioni grid's dot (ImageEmissioni's).
-    QPixmap EmissioniDot;
+    // The picture the Emissioni grid marks its operating point with (the
+    // Emissioni page's fuel dot, ImageEmissioni's).
+    void SetEmissioniDot(const QPixmap& dot) { emissioniDot_ = dot; }
+    const QPixmap& EmissioniDot() const { return emissioniDot_; }
 
     // The variator's row count follows the data module (2, or 6 with its MAP
     // axis); the pages call this when they load.
@@ -111,4 +113,5 @@ private:
     TStreamDati& data_;
     TablesHost host_;
     std::array<TCorrectionGrid*, 8> grids_{};
+    QPixmap emissioniDot_;
 };

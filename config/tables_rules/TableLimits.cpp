@@ -48,15 +48,14 @@ Range RifMapVariatoreRange(const TStreamDati& d)
     return ordered(barOf(0), barOf(kRifMapVariatoreRawMax));
 }
 
-Range GasTemperatureRange()
+Range GasTemperatureRange(const TStreamDati& d)
 {
-    return ordered(static_cast<double>(dm::TemperaturaGasFromRaw(255)),
-                   static_cast<double>(dm::TemperaturaGasFromRaw(0)));
+    return ordered(static_cast<double>(d.TemperaturaGasFromRaw(255)), static_cast<double>(d.TemperaturaGasFromRaw(0)));
 }
 
-Range EngineTemperatureRange()
+Range EngineTemperatureRange(const TStreamDati& d)
 {
-    return ordered(static_cast<double>(dm::TempMotoreFromRaw(255)), static_cast<double>(dm::TempMotoreFromRaw(0)));
+    return ordered(static_cast<double>(d.TempMotoreFromRaw(255)), static_cast<double>(d.TempMotoreFromRaw(0)));
 }
 
 } // namespace tables

@@ -38,9 +38,9 @@ double Within(double v, Range r);
 // The bar values of the variator's MAP axis for raw 0..255 along the external
 // MAP sensor's line (empty when the line has no slope).
 Range RifMapVariatoreRange(const TStreamDati& d);
-// The temperatures of the counts 255..0 on the gas and the engine sensor
-// tables (empty while a table cannot convert).
-Range GasTemperatureRange();
-Range EngineTemperatureRange();
+// The temperatures of the counts 255..0 on the data module's gas and engine
+// sensor tables (empty while a table cannot convert).
+Range GasTemperatureRange(const TStreamDati& d);
+Range EngineTemperatureRange(const TStreamDati& d);
 
 } // namespace tables

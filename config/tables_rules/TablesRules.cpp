@@ -113,7 +113,7 @@ std::optional<Target> temperatureTarget(TStreamDati& d, bool gas, int c, int r)
     t.set = [&d, gas, e](double n) { gas ? d.SetRifMot(e, std::trunc(n)) : d.SetRifTemperatura(e, std::trunc(n)); };
     t.points = axisOf(8, [&d, gas](int k) { return gas ? d.GetRifMot(tempElement(k + 1)) : d.GetRifTemperatura(tempElement(k + 1)); });
     t.k = c - 1;
-    t.limit = within(gas ? GasTemperatureRange() : EngineTemperatureRange());
+    t.limit = within(gas ? GasTemperatureRange(d) : EngineTemperatureRange(d));
     return t;
 }
 
@@ -223,7 +223,7 @@ std::optional<Target> targetOf(TStreamDati& d, GridId id, int c, int r, int curC
             t.set = [&d, c](double n) { d.SetRifDelayGasTemp(c - 1, toInt(n)); };
             t.points = axisOf(9, [&d](int k) { return d.GetRifDelayGasTemp(k); });
             t.k = c - 1;
-            t.limit = within(GasTemperatureRange());
+            t.limit = within(GasTemperatureRange(d));
         } else {
             t.limit = upTo(kDelayGasTempMax[r - 1]);
             t.get = [&d, r, c] { return d.GetDelayGasTemp(r - 1, c - 1); };

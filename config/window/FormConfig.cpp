@@ -34,6 +34,7 @@
 #include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Prompts.h"
+#include "plat/ScreenCursor.h"
 #include "plat/ScreenScale.h"
 #include "plat/Services.h"
 #include "plat/Shape.h"
@@ -233,7 +234,7 @@ void TFormConfig::buildLayout()
     LabelLimite->setFrameShape(QFrame::Box);
     LabelLimite->setAutoFillBackground(true);
     QPalette hintPalette = LabelLimite->palette();
-    hintPalette.setColor(QPalette::Window, Qt::white);
+    hintPalette.setColor(QPalette::Window, plat::FromTColor(plat::kWhite));
     hintPalette.setColor(QPalette::WindowText, cfgwin::kFrameInk);
     LabelLimite->setPalette(hintPalette);
     LabelLimite->hide();
@@ -507,7 +508,7 @@ void TFormConfig::FormShow()
     ApplyEcuModelVisibility();
     PanelBarra->ShowExtraInjectionRecord();
     startLivePolling();
-    QApplication::restoreOverrideCursor();
+    plat::SetScreenCursor(plat::ScreenCursor::Default);
     RememberLists();
 }
 

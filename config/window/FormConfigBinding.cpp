@@ -17,6 +17,7 @@
 #include "config/tables_rules/TablesRules.h"
 #include "datamodule/core/iodata.h"
 
+#include "plat/Colors.h"
 #include "plat/KeyChar.h"
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
@@ -236,7 +237,7 @@ plat::Shape* TFormConfig::Builder::Shape(const char* name, QWidget* parent)
     auto* s = named<plat::Shape>(name, parent);
     s->setKind(plat::Shape::Kind::Rectangle);
     s->setPen(QPen(cfgwin::kFrameInk, 1));
-    s->setBrush(Qt::white);
+    s->setBrush(plat::FromTColor(plat::kWhite));
     // A frame holds controls: they take the mouse.
     s->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     return s;
@@ -470,7 +471,7 @@ void TFormConfig::LoadByCode(int page)
         if (auto* e = qobject_cast<TNumericEdit*>(w)) {
             const dm::Parameter* parameter = row.Parameter();
             if (row.limits.fromItem && parameter)
-                if (const auto range = parameter->Range(DataModule().GetTimeBase())) {
+                if (const auto range = parameter->Range(DataModule().GetTimeBase(), DataModule().SensorTables)) {
                     setLimits(e, range->min, range->max);
                     e->SetPrecision(range->step);
                 }

@@ -128,7 +128,7 @@ void TFormConfig::PageControlDrawTab(QPainter& painter, int tabIndex, const QRec
         return;
     const int page = PageOfTab(tab);
     painter.save();
-    painter.setPen(Qt::black);
+    painter.setPen(plat::FromTColor(plat::kBlack));
     const cfgwin::TabGroup group = pageTable_->rows[static_cast<std::size_t>(tab)].group;
     if (group != cfgwin::TabGroup::None)
         painter.setBrush(plat::FromTColor(cfgwin::GroupColour(group, active)));

@@ -4,6 +4,7 @@
 // double click, a frame that lays its children out again when it, or what it
 // is measured against, moves or is resized), and the looks of panels and
 // readings.
+#include "plat/Colors.h"
 #include "plat/Shape.h"
 
 #include <QEvent>
@@ -82,12 +83,12 @@ inline void MarkDefaultPending(QWidget* editor)
     if (!editor)
         return;
     QPalette pal = editor->palette();
-    pal.setColor(QPalette::Base, QColor(227, 227, 227));
+    pal.setColor(QPalette::Base, plat::FromTColor(plat::kPaleGrey));
     editor->setPalette(pal);
 }
 
 // The outline of the pages' groups (and of the range hint).
-inline const QColor kFrameInk(0x33, 0x55, 0x77);
+inline const QColor kFrameInk = plat::FromTColor(plat::kSlate);
 
 // The group a control stands in: the nearest of its containers under `page`
 // that draws an outline (`page` when none does).
@@ -124,7 +125,7 @@ protected:
         if (event->type() == QEvent::Paint) {
             auto* w = static_cast<QWidget*>(watched);
             QPainter painter(w);
-            painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), Qt::white);
+            painter.fillRect(static_cast<QPaintEvent*>(event)->rect(), plat::FromTColor(plat::kWhite));
         }
         return QObject::eventFilter(watched, event);
     }

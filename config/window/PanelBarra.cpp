@@ -15,7 +15,6 @@
 #include "windowkit/LivePolling.h"
 
 #include "complib/numbers/NumberText.h"
-#include "config/mapk/DrawGridK.h"
 #include "config/rules/SensorRules.h"
 #include "config/rules/SwitchRules.h"
 #include "config/tables/CorrectionGrids.h"
@@ -239,7 +238,7 @@ void TPanelBarra::LoadPictures()
     // status bit 0 of the frame.
     for (plat::PictureButton* p : {ImageCommutatore, ImageCutoff, ImageExtraInj})
         StatusLamps.AddFramePicture(p);
-    StatusLamps.AddFramePicture(form_.Page<TPageMappa>().ImageBar2);
+    form_.Page<TPageMappa>().AddFramePictures(StatusLamps);
 }
 
 bool& TPanelBarra::extraInjectionSeen()
@@ -397,7 +396,7 @@ QWidget* TPanelBarra::trackedGrid(cfglive::Grid grid) const
     const TCorrectionGrids* grids = form_.CorrectionGrids;
     using G = cfglive::Grid;
     switch (grid) {
-    case G::MapK: return form_.Page<TPageMappa>().DrawGridK;
+    case G::MapK: return nullptr; // the Mappa page repaints its own map
     case G::PressPassaggio: return grids->DrawPressPassaggio;
     case G::Emissioni: return grids->DrawGridEmissioni;
     case G::Anticipo: return grids->DrawGridAnticipo;
@@ -415,13 +414,15 @@ QWidget* TPanelBarra::trackedGrid(cfglive::Grid grid) const
 void TPanelBarra::repaintDirty(const cfglive::Repaint& dirty)
 {
     for (const cfglive::Dirty& d : dirty) {
+        if (d.grid == cfglive::Grid::MapK) {
+            form_.Page<TPageMappa>().RepaintOperatingPoint(d);
+            continue;
+        }
         QWidget* w = trackedGrid(d.grid);
         if (!w)
             continue;
         if (!d.IsCell())
             w->update(d.area);
-        else if (auto* k = qobject_cast<DrawGridK*>(w))
-            w->update(k->CellRect(d.col, d.row));
         else if (auto* g = qobject_cast<TCorrectionGrid*>(w))
             w->update(g->CellRect(d.col, d.row));
         else
@@ -453,11 +454,11 @@ void TPanelBarra::trackActivePage()
     if (page == cfgwin::PageCorrezioni) {
         add(TrackTempGasColumn(
             TempGasTracking, LiveValues.GasTempRaw,
-            [](std::int32_t raw) { return static_cast<double>(dm::TemperaturaGasFromRaw(raw)); },
+            [&d](std::int32_t raw) { return static_cast<double>(d.TemperaturaGasFromRaw(raw)); },
             [&d](int i) { return static_cast<double>(d.GetRifMot(i)); }));
         add(TrackTempRidColumn(
             TempRidTracking, LiveValues.ReducerTempRaw,
-            [](std::int32_t raw) { return static_cast<double>(dm::TempMotoreFromRaw(raw)); },
+            [&d](std::int32_t raw) { return static_cast<double>(d.TempMotoreFromRaw(raw)); },
             [&d](int i) { return static_cast<double>(d.GetRifTemperatura(i)); }));
         add(TrackPressDiffColumn(PressDiffTracking, LiveValues.GasPressure));
         tracked.TempGasColumn = TempGasTracking.column;

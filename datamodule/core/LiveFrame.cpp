@@ -55,7 +55,8 @@ TLiveFrame DecodeLiveFrame(const std::uint8_t* data, int length)
 
 double LambdaVolts(std::uint8_t raw) { return static_cast<double>(VoltsFromRaw(raw)); }
 
-void DecodeLiveValues(const TLiveFrame& f, std::int32_t timeBase, bool takeSecondBank, TLiveValues& v)
+void DecodeLiveValues(const TLiveFrame& f, std::int32_t timeBase, const SensorTables& tables, bool takeSecondBank,
+                      TLiveValues& v)
 {
     const auto ms = [timeBase](std::uint16_t raw) { return static_cast<double>(MsFromRaw(raw, timeBase)); };
     v.Rpm = f.Rpm;
@@ -66,8 +67,8 @@ void DecodeLiveValues(const TLiveFrame& f, std::int32_t timeBase, bool takeSecon
     v.StatusFlags = f.StatusFlags;
     v.ReducerTempRaw = f.ReducerTemp;
     v.GasTempRaw = f.GasTemp;
-    v.ReducerTemp = f.ReducerTemp == 0 ? 0.0 : static_cast<double>(TempMotoreFromRaw(f.ReducerTemp));
-    v.GasTemp = f.GasTemp == 0 ? 0.0 : static_cast<double>(TemperaturaGasFromRaw(f.GasTemp));
+    v.ReducerTemp = f.ReducerTemp == 0 ? 0.0 : static_cast<double>(tables.Engine.ToCelsius(f.ReducerTemp));
+    v.GasTemp = f.GasTemp == 0 ? 0.0 : static_cast<double>(tables.Gas.ToCelsius(f.GasTemp));
     v.Level = f.GasLevel;
     v.GasPressure = f.GasPressure / 10;
     v.MapPressure = f.MapPressure / 10;

@@ -5,6 +5,8 @@
 
 namespace dm {
 
+struct SensorTables;
+
 inline constexpr int kLiveFrameSize = 50;
 // The second-bank fields count from this many bytes on.
 inline constexpr int kLiveFrameSecondBankLength = 20;
@@ -79,13 +81,15 @@ struct TLiveValues {
     double PetrolTime2 = 0;
 };
 
-// Decodes frame into values, injection times by timeBase (item 0x279). The
-// second-bank values are replaced only when takeSecondBank; otherwise they
-// keep what values held. The windows choose: the configuration window, the
+// Decodes frame into values, injection times by timeBase (item 0x279), the
+// temperatures through the data module's sensor tables. The second-bank
+// values are replaced only when takeSecondBank; otherwise they keep what
+// values held. The windows choose: the configuration window, the
 // live view and the auto-calibration window take them when the frame
 // CarriesSecondBank, the graph and the recordings when the ECU has a second
 // probe.
-void DecodeLiveValues(const TLiveFrame& frame, std::int32_t timeBase, bool takeSecondBank, TLiveValues& values);
+void DecodeLiveValues(const TLiveFrame& frame, std::int32_t timeBase, const SensorTables& tables, bool takeSecondBank,
+                      TLiveValues& values);
 
 // Whether the readings a live window shows are current. Only a tick whose
 // poll step brought a new frame shows them as current; every other tick (the

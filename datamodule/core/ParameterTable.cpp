@@ -2,6 +2,7 @@
 
 #include "ItemCatalogue.h"
 #include "ItemCodes.h"
+#include "SensorTables.h"
 
 #include <array>
 #include <cmath>
@@ -126,8 +127,8 @@ Parameter describe(const Entry& e)
     const int element = e.index < 0 ? 0 : e.index;
     Parameter p{e.code, e.index, e.caption, e.unit, kindOf(e.code, e.index), {}, 0};
     p.raw = ElementRawLimits(item ? item->code : e.code, element);
-    // The step does not depend on the time base.
-    if (const auto range = p.Range(1); range && range->step < 1)
+    // The step depends neither on the time base nor on the sensor tables.
+    if (const auto range = p.Range(1, SensorTables{}); range && range->step < 1)
         p.decimals = static_cast<int>(std::ceil(-std::log10(range->step) - 1e-9));
     return p;
 }

@@ -37,9 +37,13 @@ struct Parameter {
     int decimals; // digits after the point of one step of its value
 
     // What an editor of it can hold in the units it is shown in, lowest
-    // first, with its step; times follow the time base. Empty for an element
-    // that has no by-code scale (a value the window keeps, not an editor's).
-    std::optional<ValueRange> Range(std::int32_t timeBase) const { return ValueRangeOfCode(code, index, timeBase); }
+    // first, with its step; times follow the time base, temperatures the
+    // data module's sensor tables. Empty for an element that has no by-code
+    // scale (a value the window keeps, not an editor's).
+    std::optional<ValueRange> Range(std::int32_t timeBase, const SensorTables& tables) const
+    {
+        return ValueRangeOfCode(code, index, timeBase, tables);
+    }
 };
 
 // Every parameter the configuration window binds, once each.

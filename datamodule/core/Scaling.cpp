@@ -191,7 +191,7 @@ std::optional<BitField> FindBitField(std::int32_t code)
     }
 }
 
-long double ValueFromRaw(Scale scale, std::int32_t raw, std::int32_t timeBase)
+long double ValueFromRaw(Scale scale, std::int32_t raw, std::int32_t timeBase, const SensorTables& tables)
 {
     switch (scale) {
     case S::Raw:
@@ -199,8 +199,8 @@ long double ValueFromRaw(Scale scale, std::int32_t raw, std::int32_t timeBase)
     case S::Volts: return VoltsFromRaw(raw);
     case S::X002: return raw * 0.02L;
     case S::X01: return raw * 0.1L;
-    case S::Tgas: return TemperaturaGasFromRaw(raw);
-    case S::Tmot: return TempMotoreFromRaw(raw);
+    case S::Tgas: return tables.Gas.ToCelsius(raw);
+    case S::Tmot: return tables.Engine.ToCelsius(raw);
     case S::LambdaList: return IndexOfValue(kLambdaTypes, 6, raw);
     case S::CylinderList: return IndexOfValue(kCylinderCodes, 8, raw & ~kWeakRpmSignalBit);
     case S::PlusOne: return static_cast<long double>(raw) + 1;
@@ -215,7 +215,8 @@ long double ValueFromRaw(Scale scale, std::int32_t raw, std::int32_t timeBase)
     return 0;
 }
 
-std::optional<std::int32_t> ValueToRaw(Scale scale, double v, std::int32_t stored, std::int32_t timeBase)
+std::optional<std::int32_t> ValueToRaw(Scale scale, double v, std::int32_t stored, std::int32_t timeBase,
+                                       const SensorTables& tables)
 {
     // In double, as the value arrives; TruncToInt and RoundToInt take the
     // product to the whole number the typed decimal gives.
@@ -225,8 +226,8 @@ std::optional<std::int32_t> ValueToRaw(Scale scale, double v, std::int32_t store
     case S::Volts: return VoltsToRaw(v);
     case S::X002: return RoundToInt(v * 50);
     case S::X01: return TruncToInt(v * 10);
-    case S::Tgas: return TemperaturaGasToRaw(v);
-    case S::Tmot: return TempMotoreToRaw(v);
+    case S::Tgas: return tables.Gas.ToCount(v);
+    case S::Tmot: return tables.Engine.ToCount(v);
     case S::LambdaList: {
         const std::int32_t pos = TruncToInt(v);
         if (pos < 0 || pos >= 6)
@@ -268,7 +269,8 @@ Scale ElementScale(const CodeDef& def, int index)
     return def.scale;
 }
 
-std::optional<ValueRange> ValueRangeOfCode(std::int32_t code, int index, std::int32_t timeBase)
+std::optional<ValueRange> ValueRangeOfCode(std::int32_t code, int index, std::int32_t timeBase,
+                                           const SensorTables& tables)
 {
     if (const auto field = FindBitField(code))
         return ValueRange{0, static_cast<double>((1 << field->width) - 1), 1};
@@ -285,8 +287,8 @@ std::optional<ValueRange> ValueRangeOfCode(std::int32_t code, int index, std::in
     const std::int32_t rawMin = raw.lo;
     const std::int32_t rawMax = raw.hi;
     const auto through = [&](std::int32_t lo, std::int32_t hi, double step) {
-        const double a = static_cast<double>(ValueFromRaw(scale, lo, timeBase));
-        const double b = static_cast<double>(ValueFromRaw(scale, hi, timeBase));
+        const double a = static_cast<double>(ValueFromRaw(scale, lo, timeBase, tables));
+        const double b = static_cast<double>(ValueFromRaw(scale, hi, timeBase, tables));
         return ValueRange{std::min(a, b), std::max(a, b), step};
     };
     switch (scale) {

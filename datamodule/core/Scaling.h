@@ -2,11 +2,13 @@
 // Conversions between the raw values the ECU stores and the engineering
 // values the user sees, and the tables of the item codes the by-code
 // accessors accept. Plain functions; the temperature conversions use the
-// program's two sensor tables (SensorTables.h).
+// sensor tables they are given (a data module's, SensorTables.h).
 #include <cstdint>
 #include <optional>
 
 namespace dm {
+
+struct SensorTables;
 
 // A value typed as a decimal seldom has an exact binary form, so the product
 // that turns it into raw units can land a hair beside the whole number the
@@ -87,12 +89,14 @@ struct BitField {
 // The four bit-field codes 0x150001a, 0x170001a, 0x230001a, 0x300001a.
 std::optional<BitField> FindBitField(std::int32_t code);
 
-// Raw to engineering for one element.
-long double ValueFromRaw(Scale scale, std::int32_t raw, std::int32_t timeBase);
+// Raw to engineering for one element; times through timeBase (item
+// 0x279), temperatures through the data module's sensor tables.
+long double ValueFromRaw(Scale scale, std::int32_t raw, std::int32_t timeBase, const SensorTables& tables);
 // Engineering to raw; `stored` is the element as the image holds it (the
 // scales that keep bits of it). Empty when the value cannot be expressed
 // (a list position outside the list, a divisor of 0): nothing is written.
-std::optional<std::int32_t> ValueToRaw(Scale scale, double value, std::int32_t stored, std::int32_t timeBase);
+std::optional<std::int32_t> ValueToRaw(Scale scale, double value, std::int32_t stored, std::int32_t timeBase,
+                                       const SensorTables& tables);
 
 // The scale of element `index` of an element code's item.
 Scale ElementScale(const CodeDef& def, int index);
@@ -107,6 +111,7 @@ struct ValueRange {
     double max = 0;
     double step = 1;
 };
-std::optional<ValueRange> ValueRangeOfCode(std::int32_t code, int index, std::int32_t timeBase);
+std::optional<ValueRange> ValueRangeOfCode(std::int32_t code, int index, std::int32_t timeBase,
+                                           const SensorTables& tables);
 
 } // namespace dm

@@ -131,18 +131,6 @@ int SensorTable::ToCount(double t) const
     return std::clamp(TruncToInt(c), 0, 255);
 }
 
-SensorTable& GasSensorTable()
-{
-    static SensorTable t;
-    return t;
-}
-
-SensorTable& EngineSensorTable()
-{
-    static SensorTable t;
-    return t;
-}
-
 void BuildGasSensorTable(SensorTable& table, int type)
 {
     if (const SensorCharacteristic* c = GasSensorCharacteristic(type))
@@ -159,10 +147,5 @@ void BuildEngineSensorTable(SensorTable& table, bool useVehicleSensor, const std
     const std::int32_t p[5] = {parameters[0], parameters[1], parameters[2], parameters[3], parameters[4]};
     table.BuildFromVehicle(p, points30);
 }
-
-long double TemperaturaGasFromRaw(int count) { return GasSensorTable().ToCelsius(count); }
-int TemperaturaGasToRaw(double celsius) { return GasSensorTable().ToCount(celsius); }
-long double TempMotoreFromRaw(int count) { return EngineSensorTable().ToCelsius(count); }
-int TempMotoreToRaw(double celsius) { return EngineSensorTable().ToCount(celsius); }
 
 } // namespace dm

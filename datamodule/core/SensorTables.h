@@ -58,9 +58,13 @@ private:
 // byte whatever sign the item gives it.
 inline int VehiclePullUpOhm(std::int32_t high, std::int32_t low) { return (high & 0xff) * 256 + (low & 0xff); }
 
-// The program's tables, one of each, rebuilt by the data module.
-SensorTable& GasSensorTable();
-SensorTable& EngineSensorTable();
+// The gas table and the engine table of one data module (TStreamDati::
+// SensorTables), rebuilt by it from its image; the conversions of any
+// item's scale read them from there.
+struct SensorTables {
+    SensorTable Gas;
+    SensorTable Engine;
+};
 
 // A gas table for sensor type 0..6; any other type leaves the table as it is.
 void BuildGasSensorTable(SensorTable& table, int type);
@@ -68,11 +72,5 @@ void BuildGasSensorTable(SensorTable& table, int type);
 // ParametriTempMotore (5 elements) and EcuTempMotore (30 elements).
 void BuildEngineSensorTable(SensorTable& table, bool useVehicleSensor, const std::int32_t* parameters,
                             const std::int32_t* points30);
-
-// Tgas and Tmot.
-long double TemperaturaGasFromRaw(int count);
-int TemperaturaGasToRaw(double celsius);
-long double TempMotoreFromRaw(int count);
-int TempMotoreToRaw(double celsius);
 
 } // namespace dm

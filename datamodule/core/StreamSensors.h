@@ -16,11 +16,17 @@ public:
     bool SetRifSensore(int i, std::int32_t value);
     bool GetTipoSensoreBit7() const;
 
-    // Temperature sensors and the tables built from them.
+    // Temperature sensors and the tables built from them (SensorTables).
     std::int32_t GetTipoSensoreTemperaturaGas() const;
     bool SetTipoSensoreTemperaturaGas(int type);
     void BuildTemperaturaGasTable(int type);
     void BuildTempMotoreTable(bool useVehicleSensor);
+    // Tgas and Tmot: counts to degrees C and back through this module's gas
+    // and engine tables (0 before the table's first build).
+    long double TemperaturaGasFromRaw(int count) const;
+    int TemperaturaGasToRaw(double celsius) const;
+    long double TempMotoreFromRaw(int count) const;
+    int TempMotoreToRaw(double celsius) const;
 
     // Lambda probes.
     std::int32_t GetNumeroSonde() const; // 1 or 2

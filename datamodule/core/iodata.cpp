@@ -238,7 +238,7 @@ long double TStreamOptions::GetValueByCode(std::int32_t code)
         return kUnknownCode;
     if (d->readFirst)
         self().Protocol()->ReadItem(code, field);
-    return dm::ValueFromRaw(d->scale, *field, self().GetTimeBase());
+    return dm::ValueFromRaw(d->scale, *field, self().GetTimeBase(), self().SensorTables);
 }
 
 int TStreamOptions::SetValueByCode(std::int32_t code, double value)
@@ -258,7 +258,7 @@ int TStreamOptions::SetValueByCode(std::int32_t code, double value)
         field = d ? self().Item(code) : nullptr;
         if (!field)
             return 0;
-        const auto r = dm::ValueToRaw(d->scale, value, *field, self().GetTimeBase());
+        const auto r = dm::ValueToRaw(d->scale, value, *field, self().GetTimeBase(), self().SensorTables);
         if (!r)
             return 0;
         raw = *r;
@@ -280,7 +280,7 @@ long double TStreamOptions::GetElementByCode(std::int32_t code, int index)
         e = 0;
         self().Protocol()->ReadRow(code, &e, index);
     }
-    return dm::ValueFromRaw(dm::ElementScale(*d, index), e, self().GetTimeBase());
+    return dm::ValueFromRaw(dm::ElementScale(*d, index), e, self().GetTimeBase(), self().SensorTables);
 }
 
 int TStreamOptions::SetElementByCode(std::int32_t code, int index, double value)
@@ -291,7 +291,7 @@ int TStreamOptions::SetElementByCode(std::int32_t code, int index, double value)
     if (!elements || index < 0 || index >= self().Image.Elements(code))
         return 0;
     std::int32_t& e = elements[index];
-    const auto r = dm::ValueToRaw(dm::ElementScale(*d, index), value, e, self().GetTimeBase());
+    const auto r = dm::ValueToRaw(dm::ElementScale(*d, index), value, e, self().GetTimeBase(), self().SensorTables);
     if (!r)
         return 0;
     if (!self().Protocol()->WriteElement(code, index, *r))
@@ -303,9 +303,14 @@ int TStreamOptions::SetElementByCode(std::int32_t code, int index, double value)
 // ---------------------------------------------------------------------------
 // Sensor tables
 
-void TStreamSensors::BuildTemperaturaGasTable(int type) { dm::BuildGasSensorTable(dm::GasSensorTable(), type); }
+void TStreamSensors::BuildTemperaturaGasTable(int type) { dm::BuildGasSensorTable(self().SensorTables.Gas, type); }
 
 void TStreamSensors::BuildTempMotoreTable(bool useVehicleSensor)
 {
-    dm::BuildEngineSensorTable(dm::EngineSensorTable(), useVehicleSensor, self().Item(0x558a), self().Item(0x1e18b));
+    dm::BuildEngineSensorTable(self().SensorTables.Engine, useVehicleSensor, self().Item(0x558a), self().Item(0x1e18b));
 }
+
+long double TStreamSensors::TemperaturaGasFromRaw(int count) const { return self().SensorTables.Gas.ToCelsius(count); }
+int TStreamSensors::TemperaturaGasToRaw(double celsius) const { return self().SensorTables.Gas.ToCount(celsius); }
+long double TStreamSensors::TempMotoreFromRaw(int count) const { return self().SensorTables.Engine.ToCelsius(count); }
+int TStreamSensors::TempMotoreToRaw(double celsius) const { return self().SensorTables.Engine.ToCount(celsius); }

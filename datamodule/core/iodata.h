@@ -97,6 +97,9 @@ public:
     const std::int32_t* Item(std::int32_t code) const { return Image.Item(code); }
     std::int32_t GetTimeBase() const;
     std::int32_t GetItem15() const;
+    // The gas and engine temperature-sensor tables, built from the image
+    // (BuildTemperaturaGasTable, BuildTempMotoreTable); empty until then.
+    dm::SensorTables SensorTables;
 
     // How the setters treat a change: written to the ECU too (WriteThrough
     // 1) or to the image only; Modified is set by every change.
@@ -255,6 +258,9 @@ private:
     struct ContainerState;
     ContainerState& container() const;
     QString MessageText(int slot) const;
+    // The text of a string number in the current language (a reason's);
+    // empty without a translator.
+    QString Text(int number) const;
     mutable std::shared_ptr<ContainerState> containerState_;
 };
 

@@ -297,12 +297,12 @@ long double TStreamVectors::GetTempDiagnosi(int i) const
     const std::int32_t raw = RawAt(self(), kTempDiagnosi, 0, i);
     if (i < 0 || i > 3)
         return 0;
-    return i < 2 ? dm::TempMotoreFromRaw(raw) : dm::TemperaturaGasFromRaw(raw);
+    return i < 2 ? self().TempMotoreFromRaw(raw) : self().TemperaturaGasFromRaw(raw);
 }
 bool TStreamVectors::SetTempDiagnosi(int i, double celsius)
 {
     return Set(self(), kTempDiagnosi, 0, i, [&](std::int32_t) {
-        return Raw(i < 2 ? dm::TempMotoreToRaw(celsius) : dm::TemperaturaGasToRaw(celsius));
+        return Raw(i < 2 ? self().TempMotoreToRaw(celsius) : self().TemperaturaGasToRaw(celsius));
     });
 }
 
@@ -310,11 +310,11 @@ long double TStreamVectors::GetTempAccensioneCambio(int i) const
 {
     if (!dm::acc::Element(self(), kTempAccensioneCambio, 0, i))
         return 0;
-    return dm::TempMotoreFromRaw(RawAt(self(), kTempAccensioneCambio, 0, i));
+    return self().TempMotoreFromRaw(RawAt(self(), kTempAccensioneCambio, 0, i));
 }
 bool TStreamVectors::SetTempAccensioneCambio(int i, double celsius)
 {
-    return Set(self(), kTempAccensioneCambio, 0, i, [&](std::int32_t) { return Raw(dm::TempMotoreToRaw(celsius)); });
+    return Set(self(), kTempAccensioneCambio, 0, i, [&](std::int32_t) { return Raw(self().TempMotoreToRaw(celsius)); });
 }
 
 std::int32_t TStreamTables::GetVariatore(int i) const { return RawAt(self(), kVariatore, 0, i); }
@@ -377,11 +377,11 @@ std::int32_t TStreamTables::GetRifDelayGasTemp(int i) const
 {
     if (!dm::acc::Element(self(), kRifDelayGasTemp, 0, i))
         return 0;
-    return dm::TruncToInt(dm::TemperaturaGasFromRaw(RawAt(self(), kRifDelayGasTemp, 0, i)));
+    return dm::TruncToInt(self().TemperaturaGasFromRaw(RawAt(self(), kRifDelayGasTemp, 0, i)));
 }
 bool TStreamTables::SetRifDelayGasTemp(int i, std::int32_t celsius)
 {
-    return Set(self(), kRifDelayGasTemp, 0, i, [&](std::int32_t) { return Raw(dm::TemperaturaGasToRaw(celsius)); });
+    return Set(self(), kRifDelayGasTemp, 0, i, [&](std::int32_t) { return Raw(self().TemperaturaGasToRaw(celsius)); });
 }
 
 long double TStreamTables::GetPressPassaggio(int i) const { return bar(RawAt(self(), kPressPassaggio, 0, i)); }
@@ -407,13 +407,13 @@ std::int32_t TStreamTables::GetRifMot(int i) const
     const std::int32_t raw = RawAt(self(), kRifMot, 0, i);
     if (i <= 0 || i >= 9)
         return raw;
-    return dm::RoundToInt(dm::TemperaturaGasFromRaw(raw));
+    return dm::RoundToInt(self().TemperaturaGasFromRaw(raw));
 }
 bool TStreamTables::SetRifMot(int i, double celsius)
 {
     return Set(self(), kRifMot, 0, i, [&](std::int32_t) {
         const Raw end = referenceEnd(i);
-        return end ? end : Raw(dm::TemperaturaGasToRaw(celsius));
+        return end ? end : Raw(self().TemperaturaGasToRaw(celsius));
     });
 }
 
@@ -422,13 +422,13 @@ std::int32_t TStreamTables::GetRifTemperatura(int i) const
     const std::int32_t raw = RawAt(self(), kRifTemperatura, 0, i);
     if (i <= 0 || i >= 9)
         return raw;
-    return dm::RoundToInt(dm::TempMotoreFromRaw(raw));
+    return dm::RoundToInt(self().TempMotoreFromRaw(raw));
 }
 bool TStreamTables::SetRifTemperatura(int i, double celsius)
 {
     return Set(self(), kRifTemperatura, 0, i, [&](std::int32_t) {
         const Raw end = referenceEnd(i);
-        return end ? end : Raw(dm::TempMotoreToRaw(celsius));
+        return end ? end : Raw(self().TempMotoreToRaw(celsius));
     });
 }
 

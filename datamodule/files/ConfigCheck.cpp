@@ -1,4 +1,5 @@
 #include "ConfigCheck.h"
+#include "FailureReason.h"
 
 #include "IniDocument.h"
 #include "Scrambler.h"
@@ -48,29 +49,26 @@ bool anyControl(QByteArrayView text)
     return any;
 }
 
-TConfigCheck refused(TConfigVerdict verdict, const char* reason)
-{
-    return {verdict, reason};
-}
+TConfigCheck refused(TConfigVerdict verdict, int text, const char* reason) { return {verdict, reason, text}; }
 
 } // namespace
 
 TConfigCheck CheckConfigurationText(QByteArrayView plain, TIniDocument* parsed)
 {
     if (plain.isEmpty())
-        return refused(TConfigVerdict::NotConfiguration, "empty");
+        return refused(TConfigVerdict::NotConfiguration, kReasonFileEmpty, "empty");
     if (anyControl(plain))
-        return refused(TConfigVerdict::NotConfiguration, "not text");
+        return refused(TConfigVerdict::NotConfiguration, kReasonFileNotText, "not text");
     // The program ends every line with CR LF: a text that stops after a CR
     // lost the LF of its last line.
     if (plain.back() != '\n')
-        return refused(TConfigVerdict::Damaged, "cut in the middle of a line");
+        return refused(TConfigVerdict::Damaged, kReasonFileCutInALine, "cut in the middle of a line");
     std::vector<TIniIssue> issues;
     TIniDocument doc = TIniDocument::Parse(plain, &issues);
     if (!issues.empty())
-        return refused(TConfigVerdict::NotConfiguration, "not INI as the program writes it");
+        return refused(TConfigVerdict::NotConfiguration, kReasonFileNotIni, "not INI as the program writes it");
     if (!doc.Contains("Generale", "Flag1"))
-        return refused(TConfigVerdict::NotConfiguration, "no Flag1 in section Generale");
+        return refused(TConfigVerdict::NotConfiguration, kReasonFileNoOptions, "no Flag1 in section Generale");
     if (parsed)
         *parsed = std::move(doc);
     return {};
@@ -81,7 +79,7 @@ TConfigCheck CheckConfigurationFile(QByteArrayView data, QByteArrayView key, TIn
     bool intact = false;
     const QByteArray plain = DescrambleBytes(data, key, TScrambledSource::File, &intact);
     if (!intact)
-        return refused(TConfigVerdict::Damaged, "container broken");
+        return refused(TConfigVerdict::Damaged, kReasonFileContainerBroken, "container broken");
     return CheckConfigurationText(plain, parsed);
 }
 

@@ -32,6 +32,7 @@ enum class TConfigVerdict {
 struct TConfigCheck {
     TConfigVerdict verdict = TConfigVerdict::Accepted;
     const char* reason = ""; // what failed, for the log and the tests
+    int text = 0;            // the reason the user reads (FailureReason.h); 0 when accepted
     bool Accepted() const { return verdict == TConfigVerdict::Accepted; }
 };
 

@@ -61,6 +61,8 @@ private:
     QByteArrayView view_;
 };
 
+TReason missingSet() { return {kReasonSetMissing, QStringLiteral("the program holds no such set")}; }
+
 } // namespace
 
 QString DefaultContainerText(int number)
@@ -77,21 +79,28 @@ QString DefaultContainerText(int number)
     }
 }
 
-TFileContainerError::TFileContainerError(int number, QString text, QString file, QString reason, TReasonSource source)
-    : number_(number), text_(std::move(text)), file_(std::move(file)), reason_(std::move(reason)), source_(source),
-      utf8_(Message().toUtf8())
+TFileContainerError::TFileContainerError(int number, QString text, QString file, TReason reason, QString reasonText,
+                                         TReasonSource source)
+    : number_(number), text_(std::move(text)), file_(std::move(file)), reason_(std::move(reason)),
+      reasonText_(std::move(reasonText)), source_(source), utf8_(Message().toUtf8())
 {
 }
 
-QString TFileContainerError::Message(const QString& question) const { return TextWithReason(text_, reason_, question); }
+QString TFileContainerError::Message(const QString& question) const
+{
+    return TextWithReason(text_, reasonText_, question);
+}
 
 QString TFileContainerError::LogLine() const
 {
-    if (reason_.isEmpty())
+    const QString& detail = reason_.Detail;
+    if (detail.isEmpty())
         return {};
     if (number_ == kTextSaveFailed)
-        return FileLogLine("file", file_, "not saved", reason_);
-    return FileLogLine("configuration file", file_, source_ == TReasonSource::Check ? "refused" : "not read", reason_);
+        return FileLogLine("file", file_, "not saved", detail);
+    if (number_ == kTextResourceUnreadable)
+        return FileLogLine("built-in set", file_, "not read", detail);
+    return FileLogLine("configuration file", file_, source_ == TReasonSource::Check ? "refused" : "not read", detail);
 }
 
 std::optional<QByteArray> ReadDefaultSetResource(int number)
@@ -116,12 +125,12 @@ bool TConfigContainer::SetFileKey(QByteArrayView key)
     return true;
 }
 
-void TConfigContainer::fail(int number, const QString& file, const QString& reason, TReasonSource source) const
+void TConfigContainer::fail(int number, const QString& file, const TReason& reason, TReasonSource source) const
 {
     QString text = texts_ ? texts_(number) : QString();
     if (text.isEmpty())
         text = DefaultContainerText(number);
-    throw TFileContainerError(number, text, file, reason, source);
+    throw TFileContainerError(number, text, file, reason, ReasonText(reason, texts_), source);
 }
 
 void TConfigContainer::open(TIniDocument doc)
@@ -142,11 +151,11 @@ void TConfigContainer::OpenFileContainer(bool read)
     }
     const TReadResult file = files_ ? files_(fileName_) : ReadWholeFile(fileName_);
     if (!file.Ok())
-        fail(kTextFileUnreadable, fileName_, file.reason);
+        fail(kTextFileUnreadable, fileName_, SystemReason(file.errorNumber, file.reason));
     // A damaged or foreign file is refused before anything is read from it.
     TIniDocument doc;
     if (const TConfigCheck check = CheckConfigurationFile(file.data, fileKey_, &doc); !check.Accepted())
-        fail(kTextFileUnreadable, fileName_, QString::fromUtf8(check.reason), TReasonSource::Check);
+        fail(kTextFileUnreadable, fileName_, {check.text, QString::fromUtf8(check.reason)}, TReasonSource::Check);
     open(std::move(doc));
 }
 
@@ -156,9 +165,10 @@ void TConfigContainer::CloseFileContainer(bool discard)
         return;
     if (!discard) {
         QString why;
-        if (!SaveScrambled(fileName_, doc_->Serialize(), fileKey_, &why)) {
+        int error = 0;
+        if (!SaveScrambled(fileName_, doc_->Serialize(), fileKey_, &why, &error)) {
             doc_.reset();
-            fail(kTextSaveFailed, fileName_, why);
+            fail(kTextSaveFailed, fileName_, SystemReason(error, why));
         }
     }
     doc_.reset();
@@ -175,7 +185,7 @@ void TConfigContainer::OpenResourceContainer(int number)
         return;
     const std::optional<QByteArray> data = resources_ ? resources_(number) : std::nullopt;
     if (!data)
-        fail(kTextResourceUnreadable);
+        fail(kTextResourceUnreadable, QString::number(number), missingSet());
     open(TIniDocument::Parse(DescrambleBytes(*data, fileKey_, TScrambledSource::Resource)));
 }
 
@@ -185,18 +195,20 @@ void TConfigContainer::OpenResourceContainer2(int number)
         return;
     const std::optional<QByteArray> data = resources_ ? resources_(number) : std::nullopt;
     if (!data)
-        fail(kTextResourceUnreadable);
+        fail(kTextResourceUnreadable, QString::number(number), missingSet());
     const TContainerResult plain = DecryptContainerResource(*data);
     if (!plain.Ok())
-        fail(kTextResourceUnreadable);
+        fail(kTextResourceUnreadable, QString::number(number),
+             {kReasonSetDamaged, QStringLiteral("no readable encrypted container")});
     open(TIniDocument::Parse(plain.body));
 }
 
 void TConfigContainer::SaveHexScript(const THexScript& script, const QString& fileName) const
 {
     QString why;
-    if (!script.Save(fileName, HexScriptKey(), &why))
-        fail(kTextSaveFailed, fileName, why);
+    int error = 0;
+    if (!script.Save(fileName, HexScriptKey(), &why, &error))
+        fail(kTextSaveFailed, fileName, SystemReason(error, why));
 }
 
 bool TConfigContainer::KeySet::insert(int number)

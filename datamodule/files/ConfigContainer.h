@@ -9,8 +9,10 @@
 // and so does a close while none is. A failed open leaves nothing open. The
 // errors are TFileContainerError exceptions carrying the text of string 301
 // (file cannot be read), 302 (built-in set cannot be read) or 304 (file cannot
-// be saved) and, where there is one, the reason; a failed save leaves the
-// previous file as it was.
+// be saved) and the reason (FailureReason.h): its text in the user's
+// language for the box, the system's words for the log. A failed save leaves
+// the previous file as it was.
+#include "FailureReason.h"
 #include "IniDocument.h"
 #include "SaveFile.h"
 
@@ -46,15 +48,16 @@ enum class TReasonSource {
 
 class TFileContainerError : public std::exception {
 public:
-    // file: the file that could not be read or saved; reason: why, for the
-    // log and the message.
-    TFileContainerError(int number, QString text, QString file = {}, QString reason = {},
+    // file: the file (or the built-in set's number) that could not be read
+    // or saved; reason: why, with reasonText its text in the user's language.
+    TFileContainerError(int number, QString text, QString file = {}, TReason reason = {}, QString reasonText = {},
                         TReasonSource source = TReasonSource::System);
     int Number() const { return number_; }
     const QString& Text() const { return text_; }
-    // The text, the reason and the box's question (TextWithReason).
+    const TReason& Reason() const { return reason_; }
+    // The text, the reason's text and the box's question (TextWithReason).
     QString Message(const QString& question = {}) const;
-    // The file and the reason for the log; empty without a reason.
+    // The file and the reason's detail for the log; empty without a detail.
     QString LogLine() const;
     const char* what() const noexcept override { return utf8_.constData(); }
 
@@ -62,7 +65,8 @@ private:
     int number_;
     QString text_;
     QString file_;
-    QString reason_;
+    TReason reason_;
+    QString reasonText_;
     TReasonSource source_;
     QByteArray utf8_;
 };
@@ -70,8 +74,6 @@ private:
 // Whether the item a value read from a file goes to can hold it.
 using TValueCheck = std::function<bool(std::int32_t value)>;
 
-// The text of a string number in the current language.
-using TTextSource = std::function<QString(int number)>;
 // The bytes of a built-in default set by resource number; none when the
 // program has no such set.
 using TResourceSource = std::function<std::optional<QByteArray>(int number)>;
@@ -89,8 +91,8 @@ public:
     // texts and the program's own resources.
     TConfigContainer();
 
-    // Texts by number (the translator); empty answers fall back to the
-    // Italian texts.
+    // Texts by number (the translator), the error texts and the reasons;
+    // empty answers fall back to the Italian texts.
     void SetTextSource(TTextSource source) { texts_ = std::move(source); }
     void SetResourceSource(TResourceSource source) { resources_ = std::move(source); }
     // Where configuration files are read from: the disk (ReadWholeFile);
@@ -186,7 +188,7 @@ private:
     // without the key.
     std::optional<std::int32_t> integer(QAnyStringView key, QAnyStringView section, const TValueCheck& fits,
                                         bool absenceAllowed = false) const;
-    [[noreturn]] void fail(int number, const QString& file = {}, const QString& reason = {},
+    [[noreturn]] void fail(int number, const QString& file = {}, const TReason& reason = {},
                            TReasonSource source = TReasonSource::System) const;
     // Makes doc the open text; the count of missing keys starts again.
     void open(TIniDocument doc);

@@ -9,8 +9,49 @@ namespace qz::files {
 namespace {
 
 constexpr int kReasons[] = {
-    kReasonDiskFull,  kReasonReadOnly, kReasonNoPermission, kReasonNotFound,     kReasonFolderInTheWay,
-    kReasonDiskError, kReasonTooLarge, kReasonNameTooLong,  kReasonFileInTheWay, kReasonSystem,
+    kReasonDiskFull,
+    kReasonReadOnly,
+    kReasonNoPermission,
+    kReasonNotFound,
+    kReasonFolderInTheWay,
+    kReasonDiskError,
+    kReasonTooLarge,
+    kReasonNameTooLong,
+    kReasonFileInTheWay,
+    kReasonSystem,
+    // The check of a configuration file, the built-in sets.
+    kReasonFileEmpty,
+    kReasonFileNotText,
+    kReasonFileCutInALine,
+    kReasonFileNotIni,
+    kReasonFileNoOptions,
+    kReasonFileContainerBroken,
+    kReasonSetMissing,
+    kReasonSetDamaged,
+    // The link and the items.
+    kReasonLinkLost,
+    kReasonItemRefused,
+    kReasonNoAnswer,
+    // Firmware.
+    kReasonNotFirmware,
+    kReasonFirmwareDamaged,
+    kReasonRecordDamaged,
+    kReasonRecordChecksum,
+    kReasonFirmwareNoData,
+    kReasonRecordsOutOfOrder,
+    kReasonFirmwareCutShort,
+    kReasonOutsideMemory,
+    kReasonAddressTwice,
+    kReasonFirmwareInfo,
+    kReasonOtherEcuType,
+    kReasonHardwareVariant,
+    kReasonFirmwareTooOld,
+    kReasonProgramTooOld,
+    kReasonEcuNotProgrammable,
+    // Recordings.
+    kReasonNoFreeTempName,
+    kReasonNothingRecorded,
+    kReasonRecordingLostData,
 };
 
 QString ownText(int number)

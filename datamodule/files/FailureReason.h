@@ -32,6 +32,73 @@ inline constexpr int kReasonNameTooLong = 817;    // "Il nome del file è troppo
 inline constexpr int kReasonFileInTheWay = 818;   // "Esiste già un file con il nome della cartella."
 inline constexpr int kReasonSystem = 819;         // "Il sistema ha rifiutato l'operazione sul file."
 
+// What the check of a configuration file finds (ConfigCheck.h), and why a
+// built-in default set cannot be read.
+// "Il file è vuoto."
+inline constexpr int kReasonFileEmpty = 820;
+// "Il file non contiene testo: non è un file di configurazione."
+inline constexpr int kReasonFileNotText = 821;
+// "Il file è troncato a metà di una riga."
+inline constexpr int kReasonFileCutInALine = 822;
+// "Il testo del file non ha la forma di una configurazione."
+inline constexpr int kReasonFileNotIni = 823;
+// "Nel file mancano le opzioni principali della configurazione."
+inline constexpr int kReasonFileNoOptions = 824;
+// "Il file è danneggiato: i dati cifrati sono incompleti o alterati."
+inline constexpr int kReasonFileContainerBroken = 825;
+// "Il programma non contiene i dati predefiniti richiesti."
+inline constexpr int kReasonSetMissing = 826;
+// "I dati predefiniti del programma sono danneggiati."
+inline constexpr int kReasonSetDamaged = 827;
+
+// The link and the ECU's items.
+// "Il collegamento con la centralina si è interrotto."
+inline constexpr int kReasonLinkLost = 830;
+// "La centralina ha rifiutato un dato."
+inline constexpr int kReasonItemRefused = 831;
+// "La centralina non risponde."
+inline constexpr int kReasonNoAnswer = 832;
+
+// Firmware files and images.
+// "Il file non è un file firmware."
+inline constexpr int kReasonNotFirmware = 840;
+// "Il file firmware è danneggiato."
+inline constexpr int kReasonFirmwareDamaged = 841;
+// "Un record del file firmware è danneggiato."
+inline constexpr int kReasonRecordDamaged = 842;
+// "Un record del file firmware ha la somma di controllo errata."
+inline constexpr int kReasonRecordChecksum = 843;
+// "Il file firmware non contiene dati."
+inline constexpr int kReasonFirmwareNoData = 844;
+// "I record del file firmware non sono nell'ordine previsto."
+inline constexpr int kReasonRecordsOutOfOrder = 845;
+// "Il file firmware è troncato: mancano dei record."
+inline constexpr int kReasonFirmwareCutShort = 846;
+// "Il file firmware contiene dati fuori dalla memoria della centralina."
+inline constexpr int kReasonOutsideMemory = 847;
+// "Il file firmware scrive due volte lo stesso indirizzo."
+inline constexpr int kReasonAddressTwice = 848;
+// "Mancano o sono danneggiate le informazioni sul firmware contenute nel file."
+inline constexpr int kReasonFirmwareInfo = 849;
+// "Il file è per un altro tipo di centralina."
+inline constexpr int kReasonOtherEcuType = 850;
+// "Il firmware non è adatto alla versione hardware della centralina."
+inline constexpr int kReasonHardwareVariant = 851;
+// "La versione del firmware è troppo vecchia per questa centralina."
+inline constexpr int kReasonFirmwareTooOld = 852;
+// "Il firmware richiede una versione più recente di questo programma."
+inline constexpr int kReasonProgramTooOld = 853;
+// "Questo programma non può programmare questa centralina."
+inline constexpr int kReasonEcuNotProgrammable = 854;
+
+// A recording's own reasons (live/acquisition).
+// "Nella cartella non resta un nome libero per il file temporaneo."
+inline constexpr int kReasonNoFreeTempName = 870;
+// "Non ci sono dati acquisiti da salvare."
+inline constexpr int kReasonNothingRecorded = 871;
+// "Una parte dei dati acquisiti non è stata scritta."
+inline constexpr int kReasonRecordingLostData = 872;
+
 // The reason of a system error number (errno: ENOSPC, EROFS, EACCES, ...);
 // detail goes to the log as it stands.
 TReason SystemReason(int errorNumber, QString detail);

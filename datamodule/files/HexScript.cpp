@@ -82,9 +82,9 @@ QByteArray ScriptHex(std::uint32_t value)
     return out;
 }
 
-bool THexScript::Save(const QString& fileName, QByteArrayView key, QString* error) const
+bool THexScript::Save(const QString& fileName, QByteArrayView key, QString* error, int* errorNumber) const
 {
-    return SaveScrambled(fileName, text_, key, error);
+    return SaveScrambled(fileName, text_, key, error, errorNumber);
 }
 
 bool WriteScriptC0(THexScript* script, int customerId, int customerCode)

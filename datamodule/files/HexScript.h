@@ -24,8 +24,10 @@ public:
     const QByteArray& Text() const { return text_; }
     // Scrambles the script under key and replaces fileName with it; false when
     // the key is not a valid scrambling key or the file cannot be saved (the
-    // previous file then stays as it was; error, when given, gets why).
-    bool Save(const QString& fileName, QByteArrayView key = HexScriptKey(), QString* error = nullptr) const;
+    // previous file then stays as it was; error and errorNumber as for
+    // SaveScrambled).
+    bool Save(const QString& fileName, QByteArrayView key = HexScriptKey(), QString* error = nullptr,
+              int* errorNumber = nullptr) const;
 
     // The record writers below append here.
     QByteArray& Text() { return text_; }

@@ -68,29 +68,49 @@ bool saveableName(const QString& fileName, QString* error, int* errorNumber)
     return true;
 }
 
+// The system's error number of a file that did not open: what the system
+// said when it says it, else what the file's state tells.
+int openErrorNumber(const QString& fileName, const QFile& file, int systemError)
+{
+    if (systemError != 0)
+        return systemError;
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return ENOENT;
+    if (file.error() == QFileDevice::PermissionsError || !info.isReadable())
+        return EACCES;
+    return EIO;
+}
+
 } // namespace
 
 TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize)
 {
     TReadResult result;
-    const auto fail = [&](TReadError error, const QString& reason) {
+    const auto fail = [&](TReadError error, const QString& reason, int errorNumber) {
         result.error = error;
         result.reason = reason;
+        result.errorNumber = errorNumber;
         return result;
     };
     const auto tooLarge = [&] {
         return fail(
             TReadError::TooLarge,
-            QStringLiteral("%1 is larger than the %2 bytes a file of this kind can be").arg(fileName).arg(maxSize));
+            QStringLiteral("%1 is larger than the %2 bytes a file of this kind can be").arg(fileName).arg(maxSize),
+            EFBIG);
     };
     if (fileName.isEmpty())
-        return fail(TReadError::CannotOpen, QStringLiteral("no file name"));
+        return fail(TReadError::CannotOpen, QStringLiteral("no file name"), ENOENT);
     if (QFileInfo(fileName).isDir())
-        return fail(TReadError::CannotOpen, failure("cannot read", fileName, EISDIR));
+        return fail(TReadError::CannotOpen, failure("cannot read", fileName, EISDIR), EISDIR);
     QFile file(fileName);
     // The pieces below are the buffer: no second one in between.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(TReadError::CannotOpen, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const int e = errno;
+        return fail(TReadError::CannotOpen, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()),
+                    openErrorNumber(fileName, file, e));
+    }
     if (!file.isSequential() && file.size() > maxSize)
         return tooLarge();
     // Read in pieces so that a file growing while it is read, or a device
@@ -108,8 +128,11 @@ TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize)
         const qint64 want = std::min(piece, room);
         data.resize(old + want);
         const qint64 got = file.read(data.data() + old, want);
-        if (got < 0)
-            return fail(TReadError::ReadFailed, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+        if (got < 0) {
+            const int e = errno;
+            return fail(TReadError::ReadFailed, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()),
+                        e != 0 ? e : EIO);
+        }
         data.resize(old + got);
         if (got == 0)
             break;
@@ -338,7 +361,7 @@ TRenameResult RenameFileAtomically(const QString& from, const QString& to, QStri
     return e == EXDEV ? TRenameResult::OtherFileSystem : TRenameResult::Failed;
 }
 
-bool SyncFileToDisk(const QString& fileName, QString* error)
+bool SyncFileToDisk(const QString& fileName, QString* error, int* errorNumber)
 {
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
     int e = fd < 0 ? errno : 0;
@@ -347,9 +370,7 @@ bool SyncFileToDisk(const QString& fileName, QString* error)
             e = errno;
         ::close(fd);
     }
-    if (e != 0 && error)
-        *error = failure("cannot flush", fileName, e);
-    return e == 0;
+    return e == 0 || failed(error, errorNumber, failure("cannot flush", fileName, e), e);
 }
 
 #else // not Unix: the toolkit's save file, every write unbuffered and checked
@@ -399,7 +420,7 @@ TRenameResult RenameFileAtomically(const QString& from, const QString& to, QStri
     return TRenameResult::OtherFileSystem;
 }
 
-bool SyncFileToDisk(const QString& fileName, QString* error)
+bool SyncFileToDisk(const QString& fileName, QString* error, int* errorNumber)
 {
 #ifdef Q_OS_WIN
     // _commit is FlushFileBuffers on the file's handle: the system's buffers
@@ -412,29 +433,24 @@ bool SyncFileToDisk(const QString& fileName, QString* error)
             e = errno;
         _close(fd);
     }
-    if (e != 0 && error)
-        *error = failure("cannot flush", fileName, e);
-    return e == 0;
+    return e == 0 || failed(error, errorNumber, failure("cannot flush", fileName, e), e);
 #else
     // No call to the system's buffers here: this flushes the toolkit's own
     // only, and the file reaches the disk when the system writes it there.
     QFile file(fileName);
     if (file.open(QIODevice::ReadWrite) && file.flush())
         return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+    return failed(error, errorNumber, file.errorString(), errorNumberOf(file));
 #endif
 }
 
 #endif
 
-bool SaveFileAtomically(const QString& fileName, QByteArrayView data, QString* error)
+bool SaveFileAtomically(const QString& fileName, QByteArrayView data, QString* error, int* errorNumber)
 {
     return SaveFileAtomically(
-        fileName,
-        [&](QIODevice& out) { return out.write(data.data(), data.size()) == data.size(); },
-        error);
+        fileName, [&](QIODevice& out) { return out.write(data.data(), data.size()) == data.size(); }, error,
+        errorNumber);
 }
 
 } // namespace qz::files

@@ -25,6 +25,9 @@ struct TReadResult {
     // Why the file could not be read, the file named: the system's reason
     // (no such file, permission, a folder, an I/O error) or the size limit.
     QString reason;
+    // The system's error number of that reason (ENOENT, EACCES, EISDIR, EIO,
+    // EFBIG for the size limit; SystemReason); 0 when read.
+    int errorNumber = 0;
     bool Ok() const { return error == TReadError::None; }
 };
 
@@ -37,16 +40,18 @@ TReadResult ReadWholeFile(const QString& fileName, qint64 maxSize = kMaxInputFil
 QString FileLogLine(const char* what, const QString& fileName, const char* outcome, const QString& reason);
 
 // A failed file's message as a box shows it: the window's text, then the
-// system's reason on a line of its own when there is one, then the box's
-// question when it asks one (after a blank on the text's line without a
+// reason (a string-table text, ReasonText) on a line of its own when there is
+// one, then the box's question when it asks one (after a blank on the text's line without a
 // reason, on a line of its own after one).
 QString TextWithReason(const QString& text, const QString& reason, const QString& question = {});
 
 // Replaces fileName with data. False (and the reason, with the system's
 // error text, in error when given) when the new file cannot be created,
-// written, flushed or renamed into place. A symbolic link is followed: the
-// file it names is replaced, in its own folder, and the link stays.
-bool SaveFileAtomically(const QString& fileName, QByteArrayView data, QString* error = nullptr);
+// written, flushed or renamed into place; errorNumber as below. A symbolic
+// link is followed: the file it names is replaced, in its own folder, and the
+// link stays.
+bool SaveFileAtomically(const QString& fileName, QByteArrayView data, QString* error = nullptr,
+                        int* errorNumber = nullptr);
 
 // The same for contents produced piecewise: write gets the new file (every
 // write on it reaches the disk or fails at once) and answers false to abandon
@@ -70,8 +75,8 @@ TRenameResult RenameFileAtomically(const QString& from, const QString& to, QStri
 // renamed into place; false, with the system's reason, when that fails. On
 // Unix and Windows the system's buffers of the file reach the disk; on any
 // other system only the toolkit's buffer is flushed and the system writes
-// the file out in its own time.
-bool SyncFileToDisk(const QString& fileName, QString* error = nullptr);
+// the file out in its own time. errorNumber as for SaveFileAtomically.
+bool SyncFileToDisk(const QString& fileName, QString* error = nullptr, int* errorNumber = nullptr);
 
 // Test seam: makes the system calls of the saves fail as a full or broken
 // disk would. Installed for the lifetime of a TScopedSaveFaults; the counts

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace qz::files {
@@ -266,14 +267,16 @@ QByteArray DescrambleBytes(QByteArrayView data, QByteArrayView key, TScrambledSo
     return out;
 }
 
-bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error)
+bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error, int* errorNumber)
 {
     if (!IsValidFileKey(key)) {
         if (error)
             *error = QStringLiteral("the key is no scrambling key");
+        if (errorNumber)
+            *errorNumber = EINVAL;
         return false;
     }
-    return SaveFileAtomically(fileName, ScrambleBytes(plain, key), error);
+    return SaveFileAtomically(fileName, ScrambleBytes(plain, key), error, errorNumber);
 }
 
 } // namespace qz::files

@@ -64,7 +64,9 @@ QByteArray DescrambleBytes(QByteArrayView data, QByteArrayView key, TScrambledSo
 
 // Scrambles plain under key and replaces fileName with it
 // (SaveFileAtomically); false when the key is not valid or the file cannot be
-// saved (the previous file then stays as it was; error, when given, gets why).
-bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error = nullptr);
+// saved (the previous file then stays as it was; error, when given, gets why,
+// and errorNumber the system's error number, EINVAL for a key that is none).
+bool SaveScrambled(const QString& fileName, QByteArrayView plain, QByteArrayView key, QString* error = nullptr,
+                   int* errorNumber = nullptr);
 
 } // namespace qz::files

@@ -310,6 +310,7 @@ void TFormCalibraTar::TimerBlinkTimer()
     if (inHandler_ || closed_)
         return;
     inHandler_ = true;
+    qz::live::TAcqResult written;
     const dm::TReadingsTurn turn = liveTick_.Read(dm(), this, TimerBlink, values_);
     if (dm::BroughtFrame(turn)) {
         // Everything the not-current look changed shows this frame again.
@@ -320,7 +321,7 @@ void TFormCalibraTar::TimerBlinkTimer()
         showIndicators();
         // A recording holds the frames that came, each stamped with its time.
         if (recording_)
-            recorder_->Append(SampleOf(values_));
+            written = recorder_->Append(SampleOf(values_));
     } else if (turn == dm::TReadingsTurn::WentStale) {
         showNotCurrent();
     }
@@ -332,6 +333,11 @@ void TFormCalibraTar::TimerBlinkTimer()
     if (AutoCalibrationState == Running || (AutoCalibrationState == Measuring && dm::BroughtFrame(turn)))
         sequenceStep();
     inHandler_ = false;
+    // A write that failed ends the recording once the tick is over: the
+    // readings and the calibration go on while the box and the save dialog
+    // are up.
+    if (!written.Ok())
+        recordingInterrupted(written);
 }
 
 void TFormCalibraTar::showLiveValues()
@@ -447,8 +453,7 @@ void TFormCalibraTar::ImageRecClick()
 {
     // A recording that cannot start says why and leaves the window as it
     // was, not recording.
-    if (!qz::live::RunAcquisitionStart(*recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(),
-                                       wkit::Text(qz::live::kAcqStringCannotStart)))
+    if (!qz::live::RunAcquisitionStart(*recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(), wkit::Text))
         return;
     ImageStop->setEnabled(true);
     ImageRec->setEnabled(false);
@@ -459,29 +464,45 @@ void TFormCalibraTar::ImageRecClick()
 void TFormCalibraTar::ImageStopClick()
 {
     recorder_->Stop();
+    showNotRecording();
+    saveRecording();
+}
+
+void TFormCalibraTar::showNotRecording()
+{
     ImageStop->setEnabled(false);
     ImageRec->setEnabled(true);
     ShapeAcquisisciOn->hide();
     repaint();
     recording_ = false;
+}
+
+void TFormCalibraTar::saveRecording()
+{
+    // Without a temporary file there is nothing to save.
+    if (!recorder_->HasUnsaved())
+        return;
     plat::FileDialogRequest request;
     request.title = wkit::Text(qz::live::kAcqStringSaveTitle);
     request.initialDir = acquisitionFolder_;
     request.filter =
         wkit::Text(qz::live::kAcqStringFilter) + QStringLiteral("|") + QLatin1String(qz::live::kAcqFilterPattern);
     request.defaultExt = QLatin1String(qz::live::kAcqDefaultExtension);
-    const QString overwrite = wkit::Text(qz::live::kAcqStringCannotOverwrite) + QLatin1Char('\n') +
-                              wkit::Text(qz::live::kAcqStringChooseOtherName);
-    const QString cannotSave = wkit::Text(qz::live::kAcqStringCannotSave);
     const auto outcome = qz::live::RunAcquisitionSave(
         *recorder_, [&] { return plat::Desktop().fileDialogs->getSaveFileName(request); },
         [&](const qz::live::TAcqResult& failed) {
-            plat::CurrentPrompts().ask({windowTitle(),
-                                        qz::live::AcquisitionSaveErrorText(overwrite, cannotSave, failed),
-                                        plat::PromptIcon::Error});
+            plat::CurrentPrompts().ask(
+                {windowTitle(), qz::live::AcquisitionSaveErrorText(failed, wkit::Text), plat::PromptIcon::Error});
         });
     if (outcome == qz::live::TAcqSaveOutcome::Cancelled)
         recorder_->Discard();
+}
+
+void TFormCalibraTar::recordingInterrupted(const qz::live::TAcqResult& failed)
+{
+    showNotRecording();
+    qz::live::RunAcquisitionInterrupted(*recorder_, failed, windowTitle(), wkit::Text);
+    saveRecording();
 }
 
 void TFormCalibraTar::LabelDiagnosiClick()

@@ -29,7 +29,8 @@ class AnimationPlayer;
 } // namespace plat
 namespace qz::live {
 class TAcquisitionRecorder;
-}
+struct TAcqResult;
+} // namespace qz::live
 
 class TFormCalibraTar : public QDialog {
     Q_OBJECT
@@ -150,6 +151,14 @@ private:
     void errorBox(int string);
     bool sendCommand(std::int32_t command, std::uint8_t* buffer, std::int32_t& length, std::int32_t size);
     void setInitPictures();
+    // The window without a recording: REC enabled, STOP disabled, the
+    // recording lamp out.
+    void showNotRecording();
+    // The save of the recording just ended (when there is one): the dialog,
+    // and a cancelled one discards it.
+    void saveRecording();
+    // A write that failed ended the recording: said, then saved as STOP saves.
+    void recordingInterrupted(const qz::live::TAcqResult& failed);
     static QChar systemSeparator();
 
     bool* extraInjectionSeen_;

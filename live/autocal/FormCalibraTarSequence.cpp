@@ -169,7 +169,7 @@ void TFormCalibraTar::sequenceStep()
 
 void TFormCalibraTar::measuringStep()
 {
-    const long double reducerC = dm::TempMotoreFromRaw(static_cast<int>(values_.ReducerTempRaw));
+    const long double reducerC = dm().TempMotoreFromRaw(static_cast<int>(values_.ReducerTempRaw));
     if (const int end = MeasuringCheck(values_.Rpm, values_.StatusFlags, values_.ReducerTempRaw, reducerC,
                                        dm().GetValueByCode(dm::kCalibrationTempCode))) {
         endMeasuringWith(end);

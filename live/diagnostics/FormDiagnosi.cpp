@@ -599,7 +599,7 @@ void TFormDiagnosi::PageControlDrawTab(QPainter& painter, int tabIndex, const QR
     QTabBar* bar = PageControl->tabBar();
     QWidget* sheet = PageControl->widget(tabIndex);
     painter.save();
-    painter.setPen(Qt::black);
+    painter.setPen(plat::FromTColor(plat::kBlack));
     painter.setBrush(plat::FromTColor(active ? kActiveTab : kInactiveTab));
     painter.drawRect(QRect(QPoint(rect.left(), rect.top() + 2), rect.bottomRight()));
     const QFontMetrics fm(painter.font());

@@ -3,6 +3,8 @@
 // temperature on circular dials, the injector size rating on a smaller
 // scale. The dial faces are pictures; the needles are lines drawn over them,
 // and a needle that moves leaves the dial as it was.
+#include "plat/Palette.h"
+
 #include <QColor>
 #include <QLine>
 #include <QPoint>
@@ -50,7 +52,10 @@ struct TArcSpan {
 };
 TArcSpan TemperatureHubArc(const QRect& picture, QPoint centre);
 
-inline const QColor kGaugeNeedleColour{0, 0, 255};
+inline const QColor kGaugeNeedleColour = [] {
+    constexpr plat::Rgb c = plat::RgbOf(plat::kPureBlue);
+    return QColor(c.red, c.green, c.blue);
+}();
 
 // Draws the needle of the dial at value: the engine-speed and temperature
 // needles with their hub (the engine-speed hub filled with windowColour),

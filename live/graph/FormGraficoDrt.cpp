@@ -146,11 +146,11 @@ protected:
         const bool shown = mPlottable->visible();
         const int box = boxSize();
         const QRectF boxRect(mRect.left(), mRect.top(), box, box);
-        painter->setPen(QPen(Qt::black, 1));
-        painter->setBrush(Qt::white);
+        painter->setPen(QPen(plat::FromTColor(plat::kBlack), 1));
+        painter->setBrush(plat::FromTColor(plat::kWhite));
         painter->drawRect(boxRect.adjusted(1, 1, -1, -1));
         if (shown) {
-            painter->setPen(QPen(Qt::black, 2));
+            painter->setPen(QPen(plat::FromTColor(plat::kBlack), 2));
             const QPointF a(boxRect.left() + box * 0.25, boxRect.top() + box * 0.5);
             const QPointF b(boxRect.left() + box * 0.45, boxRect.top() + box * 0.72);
             const QPointF c(boxRect.left() + box * 0.78, boxRect.top() + box * 0.28);
@@ -223,7 +223,7 @@ void TFormGraficoDrt::buildLayout()
         const grafico::SeriesDef& def = grafico::kSeries[static_cast<std::size_t>(i)];
         QCPGraph* g = new Curve(BottomAxis, LeftAxis);
         g->setObjectName(QLatin1String(def.Name));
-        QPen pen(QColor::fromRgb(def.Colour));
+        QPen pen(plat::FromTColor(def.Colour));
         pen.setWidth(2);
         g->setPen(pen);
         g->setLineStyle(QCPGraph::lsLine);
@@ -239,8 +239,11 @@ void TFormGraficoDrt::buildLayout()
     connect(BottomAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { requestRedraw(); });
     LabelNotCurrent = new QLabel(ChartDrt);
     LabelNotCurrent->setObjectName(QStringLiteral("LabelNotCurrent"));
-    LabelNotCurrent->setStyleSheet(QStringLiteral("QLabel { color: #c00000; background: white; padding: 2px 6px; "
-                                                  "border: 1px solid #a9a9a9; font-weight: bold; }"));
+    LabelNotCurrent->setStyleSheet(
+        QStringLiteral(
+            "QLabel { color: %1; background: %2; padding: 2px 6px; border: 1px solid %3; font-weight: bold; }")
+            .arg(plat::FromTColor(plat::kDarkRed).name(), plat::FromTColor(plat::kWhite).name(),
+                 plat::FromTColor(plat::kGrey).name()));
     LabelNotCurrent->hide();
 
     GroupAcquisition = new QGroupBox(QStringLiteral("Acquisition"), this);
@@ -360,9 +363,6 @@ void TFormGraficoDrt::loadTexts()
         Series[static_cast<std::size_t>(i)]->setName(wkit::Text(grafico::kSeries[static_cast<std::size_t>(i)].Title));
     formatText_ = wkit::Text(qz::live::kAcqStringBadFormat);
     missingText_ = wkit::Text(qz::live::kAcqStringBadPath);
-    overwriteText_ = wkit::Text(qz::live::kAcqStringCannotOverwrite) + QLatin1Char('\n') +
-                     wkit::Text(qz::live::kAcqStringChooseOtherName);
-    cannotSaveText_ = wkit::Text(qz::live::kAcqStringCannotSave);
 }
 
 // The second-bank curves follow the probe count; the others the ECU type.
@@ -467,8 +467,7 @@ void TFormGraficoDrt::ImageRunStopClick()
         // The recording starts first, replacing an unsaved one. One that
         // cannot start says why, and the window stays stopped with the chart
         // and the unsaved recording as they were.
-        if (!qz::live::RunAcquisitionStart(recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(),
-                                           wkit::Text(qz::live::kAcqStringCannotStart))) {
+        if (!qz::live::RunAcquisitionStart(recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(), wkit::Text)) {
             setRunStopPictures();
             return;
         }
@@ -487,14 +486,20 @@ void TFormGraficoDrt::ImageRunStopClick()
         Redraw();
         Timer->start();
     } else {
-        Timer->stop();
-        running_ = false;
-        showCurrent(true);
-        recorder_.Stop();
-        LabelRunStop->setText(QStringLiteral("RUN"));
-        lockControls(false);
-        Redraw();
+        stopRun();
     }
+    setRunStopPictures();
+}
+
+void TFormGraficoDrt::stopRun()
+{
+    Timer->stop();
+    running_ = false;
+    showCurrent(true);
+    recorder_.Stop();
+    LabelRunStop->setText(QStringLiteral("RUN"));
+    lockControls(false);
+    Redraw();
     setRunStopPictures();
 }
 
@@ -536,12 +541,21 @@ void TFormGraficoDrt::TimerTimer()
     const AxisRange axis = grafico::TimeAxisAfterTick(TimeAxis(), t, timeWindow_);
     if (!(axis == TimeAxis()))
         setTimeAxis(axis);
+    qz::live::TAcqResult written;
     if (newFrame) {
         refreshAutomaticAxes();
-        recorder_.Append(sample_);
+        written = recorder_.Append(sample_);
     }
     if (turn != dm::TReadingsTurn::StillCurrent && turn != dm::TReadingsTurn::StillStale)
         showCurrent(newFrame);
+    // The run is its recording: a write that failed ends it as STOP does,
+    // the curves drawn so far stay, and the box says why; what was recorded
+    // is there for SAVE.
+    if (!written.Ok()) {
+        stopRun();
+        qz::live::RunAcquisitionInterrupted(recorder_, written, windowTitle(), wkit::Text);
+        return;
+    }
     Timer->start();
     // Every tick brings a sample or moves the time on. The redraw runs while
     // the timer waits for the next tick, so it never delays a sample.
@@ -611,7 +625,7 @@ void TFormGraficoDrt::ImageExitClick() { done(mrCancel); }
 
 bool TFormGraficoDrt::FormKeyPress(int character)
 {
-    if (character != 27)
+    if (character != plat::kEscape)
         return false;
     done(mrCancel);
     return true;

@@ -199,6 +199,9 @@ private:
     void refreshAutomaticAxes();
     void setSeriesShown(int index, bool shown);
     void lockControls(bool locked);
+    // STOP: the timer stopped, the recording closed, the pictures RUN
+    // disabled enabled again.
+    void stopRun();
     void requestRedraw();
     void rememberUnzoomed();
     plat::FileDialogRequest acquisitionDialog(int titleString) const;
@@ -223,8 +226,6 @@ private:
     std::optional<Unzoomed> unzoomed_;
     QString formatText_;
     QString missingText_;
-    QString overwriteText_;
-    QString cannotSaveText_;
     // The redraw that a change of the data or the axes asks for; the last
     // redraw.
     QTimer* redrawTimer_ = nullptr;

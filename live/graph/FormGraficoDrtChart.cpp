@@ -7,7 +7,9 @@
 #include "complib/editors/NumericEdit.h"
 #include "complib/numbers/NumberText.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -101,6 +103,12 @@ void TChartDrt::SetPrintLook(bool printing)
         printLegendColumn_->addElement(0, 0, legend);
         printLegendColumn_->insertRow(1);
         printLegendColumn_->setRowStretchFactors({0.001, 1});
+        // The frame is drawn on the legend's outer edges, half its pen
+        // outside them; at the chart's right edge the print would cut that
+        // half off. The column keeps it clear, so its four edges print alike.
+        const double pen = std::max(1.0, legend->borderPen().widthF());
+        printLegendColumn_->setAutoMargins(QCP::msNone);
+        printLegendColumn_->setMargins(QMargins(0, 0, static_cast<int>(std::ceil(pen / 2)), 0));
     } else if (!printing && printLegendColumn_) {
         printLegendColumn_->take(legend);
         plotLayout()->remove(printLegendColumn_);

@@ -49,8 +49,7 @@ void TFormGraficoDrt::ImageSaveFileClick()
         [this](const qz::live::TAcqResult& failed) {
             // The existing file could not be replaced, or the recording could
             // not be moved there: either way it is still here to be saved.
-            plat::CurrentPrompts().ask({windowTitle(),
-                                        qz::live::AcquisitionSaveErrorText(overwriteText_, cannotSaveText_, failed),
+            plat::CurrentPrompts().ask({windowTitle(), qz::live::AcquisitionSaveErrorText(failed, wkit::Text),
                                         plat::PromptIcon::Error, plat::PromptButtons::Ok});
         });
 }

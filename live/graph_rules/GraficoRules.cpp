@@ -1,5 +1,7 @@
 #include "GraficoRules.h"
 
+#include "plat/Palette.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -12,17 +14,17 @@ using qz::live::TAcquisitionRow;
 using qz::live::TAcquisitionSample;
 
 const std::array<SeriesDef, kSeriesCount> kSeries = {{
-    {"Series1", 479, 0x000000, ShownRule::Always},
-    {"Series5", 480, 0x8080ff, ShownRule::NotMonoplug},
-    {"Series6", 481, 0x80ff00, ShownRule::Always},
-    {"Series7", 482, 0xff00ff, ShownRule::Always},
-    {"Series9", 483, 0x00ffff, ShownRule::Always},
-    {"Series3", 484, 0xffff00, ShownRule::NotMonoplug},
-    {"Series11", 485, 0xe0601c, ShownRule::NotMonoplug},
-    {"Series2", 486, 0x0080ff, ShownRule::Always},
-    {"Series12", 487, 0x808080, ShownRule::SecondProbe},
-    {"Series13", 488, 0x800080, ShownRule::SecondProbe},
-    {"Series14", 489, 0x008080, ShownRule::SecondProbe},
+    {"Series1", 479, plat::kBlack, ShownRule::Always},
+    {"Series5", 480, plat::kLavender, ShownRule::NotMonoplug},
+    {"Series6", 481, plat::kChartreuse, ShownRule::Always},
+    {"Series7", 482, plat::kMagenta, ShownRule::Always},
+    {"Series9", 483, plat::kCyan, ShownRule::Always},
+    {"Series3", 484, plat::kYellow, ShownRule::NotMonoplug},
+    {"Series11", 485, plat::kRust, ShownRule::NotMonoplug},
+    {"Series2", 486, plat::kAzure, ShownRule::Always},
+    {"Series12", 487, plat::kHalfGrey, ShownRule::SecondProbe},
+    {"Series13", 488, plat::kPurple, ShownRule::SecondProbe},
+    {"Series14", 489, plat::kTeal, ShownRule::SecondProbe},
 }};
 
 bool SeriesShown(int index, int ecuType, bool secondProbe)

@@ -35,7 +35,7 @@ enum class ShownRule {
 struct SeriesDef {
     const char* Name;      // the component's name
     int Title;             // string number of the title
-    std::uint32_t Colour;  // 0xRRGGBB
+    std::uint32_t Colour;  // a colour of plat/Palette.h
     ShownRule Shown;
 };
 

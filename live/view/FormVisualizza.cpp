@@ -161,9 +161,6 @@ TFormVisualizza::TFormVisualizza(QWidget* owner, bool* extraInjectionSeen, const
         injectorTexts_[i] = wkit::Text(visualizza::kTextInjectorsTooBig + i);
     notAvailable_ = wkit::Text(kTextNotAvailable);
     separator_ = decimalSeparator();
-    overwriteMessage_ = wkit::Text(qz::live::kAcqStringCannotOverwrite) + QLatin1Char('\n') +
-                        wkit::Text(qz::live::kAcqStringChooseOtherName);
-    cannotSaveMessage_ = wkit::Text(qz::live::kAcqStringCannotSave);
 
     // The lambda settings.
     invertedLambda_ = dm().GetTipoDiLambdaBit0() != 0;

@@ -34,7 +34,8 @@ class Shape;
 } // namespace plat
 namespace qz::live {
 class TAcquisitionRecorder;
-}
+struct TAcqResult;
+} // namespace qz::live
 
 class TFormVisualizza : public QDialog {
     Q_OBJECT
@@ -193,6 +194,14 @@ private:
     void showNotCurrent();
     void showLambdaBar(int probe, plat::Shape* shape, QFrame* panel);
     QString askSaveName();
+    // The window without a recording: REC and SCOPE enabled, STOP disabled,
+    // the recording lamp out.
+    void showNotRecording();
+    // The save of the recording just ended (when there is one): the dialog,
+    // and a cancelled one discards it.
+    void saveRecording();
+    // A write that failed ended the recording: said, then saved as STOP saves.
+    void recordingInterrupted(const qz::live::TAcqResult& failed);
     qz::live::TGaugeLayout gaugeLayout() const;
     TStreamDati& dm() const;
 
@@ -215,8 +224,6 @@ private:
     QString injectorTexts_[3];
     QString notAvailable_;
     QChar separator_;  // the user's decimal separator
-    QString overwriteMessage_;
-    QString cannotSaveMessage_;
     std::unique_ptr<qz::live::TAcquisitionRecorder> recorder_;
     NeedleOverlay* overlay_ = nullptr;
 };

@@ -58,7 +58,7 @@ plat::Shape* bar(QFrame* parent, const char* name)
     s->setObjectName(QLatin1String(name));
     const QRect inside = parent->contentsRect();
     s->setGeometry(inside.x(), inside.y(), 0, inside.height());
-    s->setBrush(QColor(0, 0, 255));
+    s->setBrush(plat::FromTColor(plat::kPureBlue));
     s->setPen(QPen(Qt::NoPen));
     return s;
 }
@@ -72,7 +72,7 @@ void lampCaption(plat::PictureButton* lamp, bool lit)
     l->setAlignment(Qt::AlignCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette ink = l->palette();
-    ink.setColor(QPalette::WindowText, lit ? QColor(Qt::white) : QColor(40, 48, 58));
+    ink.setColor(QPalette::WindowText, plat::FromTColor(lit ? plat::kWhite : plat::kGraphite));
     l->setPalette(ink);
 }
 } // namespace
@@ -86,7 +86,7 @@ void TFormVisualizza::buildLayout()
     LabelExit->setAttribute(Qt::WA_TranslucentBackground);
     // White on the red button, as the other buttons draw their signs.
     QPalette exitInk = LabelExit->palette();
-    exitInk.setColor(QPalette::WindowText, Qt::white);
+    exitInk.setColor(QPalette::WindowText, plat::FromTColor(plat::kWhite));
     LabelExit->setPalette(exitInk);
 
     // Dials.
@@ -129,8 +129,9 @@ void TFormVisualizza::buildLayout()
     LabelExtraInj = Kit().Label(this, "LabelExtraInj", 14, true, Qt::AlignLeft | Qt::AlignVCenter);
 
     // Gas level: the reserve lamp at the bottom, four quarters above it.
-    StatusLamps.MakeLevelLamps(
-        [this](const char* name, bool reserve) { return Kit().Shape(this, name, reserve ? kRed : QColor(0, 200, 0)); });
+    StatusLamps.MakeLevelLamps([this](const char* name, bool reserve) {
+        return Kit().Shape(this, name, reserve ? kRed : plat::FromTColor(plat::kMidGreen));
+    });
 
     // Recording.
     LabelAcquisizioni = Kit().Label(this, "LabelAcquisizioni", 14, true, Qt::AlignLeft | Qt::AlignVCenter);

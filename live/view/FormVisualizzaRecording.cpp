@@ -29,8 +29,7 @@ void TFormVisualizza::ImageRecClick()
 {
     // A recording that cannot start says why and leaves the window as it
     // was, not recording.
-    if (!qz::live::RunAcquisitionStart(*recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(),
-                                       wkit::Text(qz::live::kAcqStringCannotStart)))
+    if (!qz::live::RunAcquisitionStart(*recorder_, dm().HasSecondaSonda() ? 2 : 1, windowTitle(), wkit::Text))
         return;
     ImageStop->setEnabled(true);
     ImageRec->setEnabled(false);
@@ -55,23 +54,38 @@ QString TFormVisualizza::askSaveName()
 void TFormVisualizza::ImageStopClick()
 {
     recorder_->Stop();
+    showNotRecording();
+    saveRecording();
+}
+
+void TFormVisualizza::showNotRecording()
+{
     ImageStop->setEnabled(false);
     ImageRec->setEnabled(true);
     ImageView->setEnabled(true);
     ShapeAcquisisciOn->hide();
     repaint();
     recording_ = false;
+}
 
+void TFormVisualizza::saveRecording()
+{
     // Without a temporary file there is nothing to save.
     if (!recorder_->HasUnsaved())
         return;
     const auto outcome = qz::live::RunAcquisitionSave(
         *recorder_, [this] { return askSaveName(); },
         [this](const qz::live::TAcqResult& failed) {
-            plat::CurrentPrompts().ask(
-                {windowTitle(), qz::live::AcquisitionSaveErrorText(overwriteMessage_, cannotSaveMessage_, failed),
-                 plat::PromptIcon::Error, plat::PromptButtons::Ok});
+            plat::CurrentPrompts().ask({windowTitle(), qz::live::AcquisitionSaveErrorText(failed, wkit::Text),
+                                        plat::PromptIcon::Error, plat::PromptButtons::Ok});
         });
     if (outcome == qz::live::TAcqSaveOutcome::Cancelled)
         recorder_->Discard();
+}
+
+void TFormVisualizza::recordingInterrupted(const qz::live::TAcqResult& failed)
+{
+    showNotRecording();
+    qz::live::RunAcquisitionInterrupted(*recorder_, failed, windowTitle(), wkit::Text);
+    saveRecording();
 }

@@ -136,11 +136,16 @@ void TFormVisualizza::finishTick(bool newFrame)
         StatusLamps.ShowDiagnosis(dm());
 
     // A recording holds the frames that came, each stamped with its time.
+    qz::live::TAcqResult written;
     if (recording_ && newFrame)
-        recorder_->Append(qz::live::SampleOfLive(values_));
+        written = recorder_->Append(qz::live::SampleOfLive(values_));
 
     redrawPending_ = false;
     Timer->start();
+    // A write that failed ends the recording once the tick is over: the
+    // gauges go on while the box and the save dialog are up.
+    if (!written.Ok())
+        recordingInterrupted(written);
 }
 
 void TFormVisualizza::showNotCurrent()

@@ -4,6 +4,8 @@
 #include "FormVisualizza.h"
 #include "windowkit/ControlMaker.h"
 
+#include "plat/Colors.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -13,9 +15,9 @@
 
 namespace visualizza {
 
-inline const QColor kGreen(0, 255, 0);
-inline const QColor kRed(255, 0, 0);
-inline const QColor kYellow(255, 255, 0);
+inline const QColor kGreen = plat::FromTColor(plat::kLime);
+inline const QColor kRed = plat::FromTColor(plat::kRed);
+inline const QColor kYellow = plat::FromTColor(plat::kYellow);
 
 // The labels, picture buttons and shapes, named and placed by their entries.
 const wkit::ControlMaker& Kit();

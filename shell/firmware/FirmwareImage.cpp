@@ -2,6 +2,7 @@
 
 #include "complib/EcuProtocol.h"
 #include "datamodule/files/EncryptedContainer.h"
+#include "datamodule/files/FailureReason.h"
 #include "datamodule/files/SaveFile.h"
 #include "product/constants/BuildConstants.h"
 #include "product/firmware/FirmwareMeta.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -84,6 +86,16 @@ std::string DescribeExtensionMismatch(const QString& extension, std::uint32_t bo
            boot + "), whose files end in \"." + fitting + "\"";
 }
 
+int ExtensionMismatchReason(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra)
+{
+    if (FirmwareFileMatchesEcu(extension, bootId, bootExtra))
+        return 0;
+    const std::optional<int> type = EcuTypeFromBoot(bootId, bootExtra);
+    if (!IsAcceptedModelByte(ModelByteOf(bootId)) || !type || !IsProgrammableEcuType(*type))
+        return files::kReasonEcuNotProgrammable;
+    return files::kReasonOtherEcuType;
+}
+
 std::string DescribeDetectFailure(std::int32_t status)
 {
     std::string reason = "the ECU gave no boot identity (status " + HexText(static_cast<std::uint32_t>(status));
@@ -104,47 +116,62 @@ const char* TFirmwareLoad::Code() const
 TFirmwareLoad LoadFirmwareFile(const QString& fileName)
 {
     TFirmwareLoad r;
-    const auto refuse = [&r](TFirmwareLoadError error, std::string reason) {
+    const auto refuse = [&r](TFirmwareLoadError error, int text, std::string reason) {
         r.error = error;
+        r.reasonText = text;
         r.reason = std::move(reason);
         return r;
     };
-    const auto notAContainer = [&](std::string reason) {
-        return refuse(TFirmwareLoadError::NotAContainer, std::move(reason));
+    const auto cannotOpen = [&](int errorNumber, std::string reason) {
+        return refuse(TFirmwareLoadError::CannotOpen, files::SystemReason(errorNumber, {}).Text, std::move(reason));
+    };
+    const auto notAContainer = [&](int text, std::string reason) {
+        return refuse(TFirmwareLoadError::NotAContainer, text, std::move(reason));
     };
     QFile file(fileName);
     if (fileName.isEmpty())
-        return refuse(TFirmwareLoadError::CannotOpen, "no file name");
+        return cannotOpen(ENOENT, "no file name");
     if (QFileInfo(fileName).isDir())
-        return refuse(TFirmwareLoadError::CannotOpen, "a folder, no file");
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(TFirmwareLoadError::CannotOpen, "cannot open it: " + file.errorString().toStdString());
+        return cannotOpen(EISDIR, "a folder, no file");
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int e = errno;
+        return cannotOpen(e != 0 ? e : (QFileInfo::exists(fileName) ? EACCES : ENOENT),
+                          "cannot open it: " + file.errorString().toStdString());
+    }
     if (file.isSequential())
-        return notAContainer("no file of known size");
+        return notAContainer(files::kReasonNotFirmware, "no file of known size");
     if (file.size() > kMaxFirmwareFileSize)
-        return notAContainer("the file is " + std::to_string(file.size()) + " bytes, more than the " +
-                             std::to_string(kMaxFirmwareFileSize) + " a firmware file can be");
+        return notAContainer(files::kReasonTooLarge,
+                             "the file is " + std::to_string(file.size()) + " bytes, more than the " +
+                                 std::to_string(kMaxFirmwareFileSize) + " a firmware file can be");
+    if (file.size() == 0)
+        return notAContainer(files::kReasonFileEmpty, "the file is empty");
     char header[files::kContainerHeaderLength];
     if (file.read(header, sizeof header) != static_cast<qint64>(sizeof header) ||
         std::memcmp(header, files::kContainerHeader, sizeof header) != 0)
-        return notAContainer(std::string("no encrypted container: the file does not start with ") +
-                             files::kContainerHeader);
+        return notAContainer(files::kReasonNotFirmware,
+                             std::string("no encrypted container: the file does not start with ") +
+                                 files::kContainerHeader);
     file.close();
     QByteArray image;
     // The reader refuses a container shorter than its 166-byte head. A file
     // that grew since it was measured is refused as well.
     if (!files::DecryptContainerFile(fileName, image) || image.size() < 4)
-        return notAContainer("the encrypted container is cut short or damaged");
+        return notAContainer(files::kReasonFirmwareDamaged, "the encrypted container is cut short or damaged");
     if (image.size() - 4 > kMaxFirmwareFileSize - files::kContainerBodyOffset)
-        return notAContainer("the file grew beyond the size a firmware file can be while it was read");
+        return notAContainer(files::kReasonTooLarge,
+                             "the file grew beyond the size a firmware file can be while it was read");
     // A damaged image is never sent: every record must be whole.
     const std::string_view text(image.constData() + 4, static_cast<std::size_t>(image.size() - 4));
     std::size_t badLine = 0;
     TSRecordError recordError = TSRecordError::None;
     if (!CheckSRecords(text, &badLine, &recordError)) {
-        const bool blank = text.find_first_not_of("\r\n") == std::string_view::npos;
-        return notAContainer(blank ? std::string("the image holds no S-record")
-                                   : DescribeRecordError(badLine, recordError));
+        if (text.find_first_not_of("\r\n") == std::string_view::npos)
+            return notAContainer(files::kReasonFirmwareNoData, "the image holds no S-record");
+        return notAContainer(recordError == TSRecordError::BadChecksum ? files::kReasonRecordChecksum
+                                                                       : files::kReasonRecordDamaged,
+                             DescribeRecordError(badLine, recordError));
     }
     r.image = std::move(image);
     return r;
@@ -237,6 +264,43 @@ int CheckFirmwareImage(int pers, QByteArrayView image, std::uint32_t bootId, std
                              versionText(programVersion));
     return 0;
 }
+
+int ImageCheckReason(int result)
+{
+    switch (result) {
+    case 0: return 0;
+    case 2: return files::kReasonOtherEcuType;
+    case 3: return files::kReasonHardwareVariant;
+    case 4: return files::kReasonFirmwareTooOld;
+    case 5: return files::kReasonProgramTooOld;
+    default: return files::kReasonFirmwareInfo; // 1, 6, 7: the metadata
+    }
+}
+
+int ImageFaultReason(const TImageVerdict& verdict)
+{
+    switch (verdict.fault) {
+    case TImageFault::None: return 0;
+    case TImageFault::BadLineEnd: return files::kReasonRecordDamaged;
+    case TImageFault::BadRecord:
+        return verdict.recordError == TSRecordError::BadChecksum ? files::kReasonRecordChecksum
+                                                                 : files::kReasonRecordDamaged;
+    case TImageFault::HeaderAmongData:
+    case TImageFault::MixedDataKinds:
+    case TImageFault::DataAfterCount:
+    case TImageFault::SecondCountRecord:
+    case TImageFault::WrongEndKind:
+    case TImageFault::RecordAfterEnd: return files::kReasonRecordsOutOfOrder;
+    case TImageFault::WrongCount:
+    case TImageFault::NoEndRecord: return files::kReasonFirmwareCutShort;
+    case TImageFault::OutsideRange: return files::kReasonOutsideMemory;
+    case TImageFault::Overlap: return files::kReasonAddressTwice;
+    case TImageFault::NoDataRecord: return files::kReasonFirmwareNoData;
+    }
+    return files::kReasonRecordDamaged;
+}
+
+int TWholeImageCheck::ReasonText() const { return ImageFaultReason(verdict); }
 
 TWholeImageCheck CheckWholeFirmwareImage(QByteArrayView image, std::uint32_t bootId, std::uint16_t bootExtra)
 {

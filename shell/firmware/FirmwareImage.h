@@ -45,6 +45,10 @@ bool FirmwareFileMatchesEcu(const QString& extension, std::uint32_t bootId, std:
 // Why a file of that extension does not fit the boot identity, for the log;
 // empty when it fits (the one rule of FirmwareFileMatchesEcu).
 std::string DescribeExtensionMismatch(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra);
+// The reason the user reads (FailureReason.h) for the same rule: 0 when the
+// file fits, kReasonEcuNotProgrammable for a model byte or type this program
+// does not program, kReasonOtherEcuType for a file of another type.
+int ExtensionMismatchReason(const QString& extension, std::uint32_t bootId, std::uint16_t bootExtra);
 // Why the file could not be checked against the ECU when DetectEcu failed,
 // for the log: the protocol's status after the call.
 std::string DescribeDetectFailure(std::int32_t status);
@@ -65,6 +69,8 @@ struct TFirmwareLoad {
     TFirmwareLoadError error = TFirmwareLoadError::None;
     // What is wrong with a refused file, and where, for the log.
     std::string reason;
+    // The same as the user reads it (FailureReason.h); 0 on success.
+    int reasonText = 0;
     // The image as the programming call takes it: the text's byte count
     // (32 bits, little-endian), then the decrypted S-record text.
     QByteArray image;
@@ -94,6 +100,8 @@ int ReadHardwareVariant(TEcuProtocol* protocol, int fallback);
 // image, for the log.
 int CheckFirmwareImage(int pers, QByteArrayView image, std::uint32_t bootId, std::uint16_t bootExtra,
                        const std::function<int()>& hardwareVariant, int programVersion, std::string* reason = nullptr);
+// The reason the user reads for a result of the image check; 0 for 0.
+int ImageCheckReason(int result);
 
 // --- The image as a whole -----------------------------------------------------------
 
@@ -103,7 +111,14 @@ struct TWholeImageCheck {
     bool Ok() const { return verdict.Ok(); }
     // What is wrong and where, for the log.
     std::string Reason() const { return DescribeImageVerdict(verdict, range); }
+    // What is wrong as the user reads it (ImageFaultReason).
+    int ReasonText() const;
 };
+
+// The reason the user reads for a fault of the image as a whole: a damaged
+// record, its checksum, records out of order, an image cut short, data
+// outside the ECU's memory or on one address twice, no data; 0 for none.
+int ImageFaultReason(const TImageVerdict& verdict);
 
 // The records of the image (the buffer of LoadFirmwareFile, its text cut at
 // the stated byte count and the buffer's end) as a whole (CheckWholeImage),

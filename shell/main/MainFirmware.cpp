@@ -8,6 +8,8 @@
 #include "complib/translator/Translator.h"
 #include "datamodule/core/ItemCatalogue.h"
 #include "datamodule/core/iodata.h"
+#include "datamodule/files/FailureReason.h"
+#include "datamodule/files/SaveFile.h"
 #include "product/constants/BuildConstants.h"
 #include "shell/firmware/FirmwareImage.h"
 #include "shell/windows/Attesa.h"
@@ -127,28 +129,32 @@ void TFormMain::ActionProgrammaExecute()
     // the ECU opened (to its boot loader, or to an application the program
     // has not read) is closed before the box, so that neither the poll step
     // nor the connection labels take an ECU the program was not connected to.
-    // Every refusal goes to the log with the file and what is wrong.
+    // Every refusal goes to the log with the file and what is wrong; its box
+    // says the text, why on a line of its own, and the code.
     const bool polling = StreamDati->TimerIO->isActive();
     StreamDati->TimerIO->stop();
-    auto refuse = [&](const std::string& reason, const QString& message) {
+    auto refuse = [&](const std::string& reason, const QString& body, int reasonText, const QString& code) {
         plat::CurrentServices().log->write(fw::FirmwareRefusalLogLine(fileName, reason));
         if (!wasConnected && p->IsConnected())
             p->Disconnect();
         if (polling)
             StreamDati->TimerIO->start();
-        errorBox(message);
+        const QString why = qz::files::ReasonText({reasonText, {}}, [](int n) { return wkit::Text(n); });
+        errorBox(fw::WithErrorCode(qz::files::TextWithReason(body, why), code));
     };
 
     // The boot identity decides which files fit.
     TBootInfo boot{};
     if (!p->DetectEcu(&boot)) {
-        refuse(fw::DescribeDetectFailure(p->GetLastStatus()),
-               fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrDetectFailed)));
+        refuse(fw::DescribeDetectFailure(p->GetLastStatus()), cannotProgram, qz::files::kReasonNoAnswer,
+               QLatin1String(fw::kErrDetectFailed));
         return;
     }
-    if (!FirmwareFileMatchesEcu(fw::FirmwareExtensionOf(fileName), boot.BootId, boot.BootExtra)) {
-        refuse(fw::DescribeExtensionMismatch(fw::FirmwareExtensionOf(fileName), boot.BootId, boot.BootExtra),
-               fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrWrongExtension)));
+    if (const QString extension = fw::FirmwareExtensionOf(fileName);
+        !FirmwareFileMatchesEcu(extension, boot.BootId, boot.BootExtra)) {
+        refuse(fw::DescribeExtensionMismatch(extension, boot.BootId, boot.BootExtra), cannotProgram,
+               fw::ExtensionMismatchReason(extension, boot.BootId, boot.BootExtra),
+               QLatin1String(fw::kErrWrongExtension));
         return;
     }
 
@@ -166,14 +172,14 @@ void TFormMain::ActionProgrammaExecute()
     // The image and its metadata.
     fw::TFirmwareLoad load = fw::LoadFirmwareFile(fileName);
     if (!load.Ok()) {
-        refuse(load.reason, fw::WithErrorCode(cannotProgram, QLatin1String(load.Code())));
+        refuse(load.reason, cannotProgram, load.reasonText, QLatin1String(load.Code()));
         return;
     }
     std::string why;
     const int verdict = CheckFirmwareImage(static_cast<int>(pers), load.image, boot.BootId, boot.BootExtra, &why);
     if (verdict != 0) {
         load.image.clear();
-        refuse(why, fw::WithErrorCode(wkit::Text(kTextWrongFirmware), fw::ImageCheckErrorCode(verdict)));
+        refuse(why, wkit::Text(kTextWrongFirmware), fw::ImageCheckReason(verdict), fw::ImageCheckErrorCode(verdict));
         return;
     }
     // The records as a whole: an image that would leave the ECU without its
@@ -181,7 +187,7 @@ void TFormMain::ActionProgrammaExecute()
     const fw::TWholeImageCheck whole = fw::CheckWholeFirmwareImage(load.image, boot.BootId, boot.BootExtra);
     if (!whole.Ok()) {
         load.image.clear();
-        refuse(whole.Reason(), fw::WithErrorCode(cannotProgram, QLatin1String(fw::kErrNotAContainer)));
+        refuse(whole.Reason(), cannotProgram, whole.ReasonText(), QLatin1String(fw::kErrNotAContainer));
         return;
     }
 

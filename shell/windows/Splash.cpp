@@ -1,5 +1,6 @@
 #include "Splash.h"
 
+#include "plat/Colors.h"
 #include "plat/PictureButton.h"
 #include "plat/Services.h"
 
@@ -16,7 +17,7 @@ TFormSplash::TFormSplash(QWidget* owner)
     setObjectName(QStringLiteral("FormSplash"));
     setFixedSize(745, 237);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, plat::FromTColor(plat::kWhite));
     setPalette(pal);
     setAutoFillBackground(true);
 

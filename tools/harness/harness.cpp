@@ -25,6 +25,7 @@
 #include "plat/testing/Fakes.h"
 #include "plat/testing/OffscreenScreen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -96,6 +97,11 @@ const char* const kHelpHead = "Usage: qz-harness [options]\n"
                               "                       hover:NAME[@X,Y]   the mouse rests there: the tool\n"
                               "                                        tip shows (also in the screenshot)\n"
                               "                                        and stderr gets tooltip<TAB>NAME<TAB>text\n"
+                              "                       state:NAME       stderr gets state<TAB>NAME<TAB>enabled\n"
+                              "                                        or disabled<TAB>shown or hidden (and\n"
+                              "                                        <TAB>its text for a label or a button)\n"
+                              "                                        of the window's widget of that name,\n"
+                              "                                        shown or not\n"
                               "                       type:TEXT        TEXT typed into the focused widget;\n"
                               "                                        %20 is a blank, %25 a percent sign\n"
                               "                       wait:MS          MS milliseconds before the next one\n"
@@ -564,7 +570,30 @@ private:
             return;
         case Kind::Menu: // chosen in step(), before any window is activated
             return;
+        case Kind::State: sayState(action, window); return;
         }
+    }
+
+    // The widget's state, shown or hidden, on stderr.
+    void sayState(const harness::Action& action, QWidget* window)
+    {
+        QList<QWidget*> found;
+        if (window->objectName() == action.name)
+            found << window;
+        for (QWidget* w : window->findChildren<QWidget*>(action.name))
+            if (w->window() == window->window())
+                found << w;
+        if (found.size() != 1)
+            fail(kUsage, QStringLiteral("state:%1: %2 widget named %1 in %3")
+                             .arg(action.name, found.isEmpty() ? QStringLiteral("no") : QStringLiteral("more than one"),
+                                  window->objectName()));
+        const QWidget* w = found.front();
+        std::optional<QString> text;
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            text = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            text = button->text();
+        std::fprintf(stderr, "%s\n", qPrintable(harness::StateLine(action.name, w->isEnabled(), w->isVisible(), text)));
     }
 
     static QWidget* keyTarget(QWidget* window)

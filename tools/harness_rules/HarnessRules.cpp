@@ -124,6 +124,11 @@ ParsedAction ParseAction(const QString& token)
         action.kind = Action::Kind::Hover;
         if (!parseTarget(body(QLatin1String("hover:")), action, error))
             return {std::nullopt, error};
+    } else if (token.startsWith(QLatin1String("state:"))) {
+        action.kind = Action::Kind::State;
+        action.name = body(QLatin1String("state:"));
+        if (action.name.isEmpty() || action.name.contains(QLatin1Char('@')))
+            return {std::nullopt, QStringLiteral("no widget name")};
     } else if (token.startsWith(QLatin1String("type:"))) {
         action.kind = Action::Kind::Type;
         action.text = DecodeTyped(body(QLatin1String("type:")));
@@ -290,6 +295,16 @@ QString ToolTipLine(const QString& widget, const QString& text)
 {
     return QStringLiteral("tooltip\t") + widget + QLatin1Char('\t') +
            (text.isEmpty() ? QStringLiteral("(none)") : escaped(text));
+}
+
+QString StateLine(const QString& widget, bool enabled, bool shown, const std::optional<QString>& text)
+{
+    QString line = QStringLiteral("state\t") + widget +
+                   (enabled ? QStringLiteral("\tenabled") : QStringLiteral("\tdisabled")) +
+                   (shown ? QStringLiteral("\tshown") : QStringLiteral("\thidden"));
+    if (text)
+        line += QLatin1Char('\t') + escaped(*text);
+    return line;
 }
 
 QStringList SplitFiles(const QString& list)

@@ -24,6 +24,7 @@ struct Action {
         Type,        // type:TEXT, decoded: `text`
         Wait,        // wait:MS: `ms`
         Menu,        // menu:TEXT, decoded: `text`; menu:#N: `place` N
+        State,       // state:NAME: whether the widget is enabled and shown, said on stderr
     };
     Kind kind = Kind::Key;
     QString text;             // the key name, or the decoded text to type
@@ -39,8 +40,9 @@ struct ParsedAction {
 };
 
 // "click:ImageOk", "dclick:GridEmissioni@30,12", "hover:EditTempGas",
-// "type:12.5", "wait:2000", "menu:Schemi%20elettrici%20CNG", "menu:#3", or a
-// key name. Whether a key name is a real key is the caller's to check.
+// "type:12.5", "wait:2000", "menu:Schemi%20elettrici%20CNG", "menu:#3",
+// "state:ImageStop", or a key name. Whether a key name is a real key is the
+// caller's to check.
 ParsedAction ParseAction(const QString& token);
 
 // The blanks of the --keys list separate tokens; inside type: a blank is
@@ -82,6 +84,9 @@ QString BoxLine(const plat::PromptRequest& request, Button answer);
 // tooltip<TAB>widget<TAB>text (escaped as a box's text; "(none)" when no tip
 // shows).
 QString ToolTipLine(const QString& widget, const QString& text);
+// state<TAB>widget<TAB>enabled|disabled<TAB>shown|hidden, then <TAB>text
+// (escaped as a box's text) for a widget that shows one (a label, a button).
+QString StateLine(const QString& widget, bool enabled, bool shown, const std::optional<QString>& text);
 
 // The files of --open and --save: comma-separated.
 QStringList SplitFiles(const QString& list);

@@ -1,5 +1,7 @@
 #include "Drawing.h"
 
+#include "plat/Palette.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -13,14 +15,20 @@ namespace picgen {
 
 namespace {
 
-// The program's colours.
-const QColor kBlue(32, 96, 143);  // plat::kDarkBlue in the layouts
-const QColor kSky(152, 203, 224); // plat::kSky
-const QColor kRed(225, 31, 38);   // plat::kSignalRed
+QColor fromPalette(std::uint32_t colour)
+{
+    const plat::Rgb c = plat::RgbOf(colour);
+    return QColor(c.red, c.green, c.blue);
+}
+
+// The windows' colours (plat/Palette.h), then the pictures' own.
+const QColor kBlue = fromPalette(plat::kDarkBlue);
+const QColor kSky = fromPalette(plat::kSky);
+const QColor kRed = fromPalette(plat::kSignalRed);
+const QColor kInk = fromPalette(plat::kGraphite);
 const QColor kGreen(46, 150, 88);
 const QColor kAmber(238, 162, 36);
 const QColor kSteel(196, 203, 210);
-const QColor kInk(40, 48, 58);
 
 QFont sans(int pixels, bool bold = true)
 {

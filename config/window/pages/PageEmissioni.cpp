@@ -222,7 +222,7 @@ void TPageEmissioni::ShowCentriCelle()
 
 void TPageEmissioni::TabEmissioniShow()
 {
-    Form().CorrectionGrids->EmissioniDot = ImageEmissioni->currentPicture();
+    Form().CorrectionGrids->SetEmissioniDot(ImageEmissioni->currentPicture());
     // Signed lambda references: the two fixed emulation levels do not apply.
     const bool signedReferences = tables::TipoDiLambdaBit7(dm());
     EditLivEmulAlto->setEnabled(!signedReferences);
@@ -265,7 +265,7 @@ void TPageEmissioni::ShowFuelDot(int picture)
 {
     if (ImageEmissioni->currentId() != picture)
         ImageEmissioni->setPicture(picture);
-    Form().CorrectionGrids->EmissioniDot = ImageEmissioni->currentPicture();
+    Form().CorrectionGrids->SetEmissioniDot(ImageEmissioni->currentPicture());
     DrawGridEmissioni->update();
 }
 

@@ -12,6 +12,7 @@
 #include "datamodule/core/Scaling.h"
 #include "datamodule/core/iodata.h"
 #include "product/constants/BuildConstants.h"
+#include "windowkit/StatusLamps.h"
 
 #include "plat/Colors.h"
 #include "plat/KeyChar.h"
@@ -619,6 +620,13 @@ cfglive::Repaint TPageMappa::DropOperatingPoint(cfglive::MapKTracker& tracking)
     DrawGridK->OperatingPointY = 0;
     return dirty;
 }
+
+void TPageMappa::RepaintOperatingPoint(const cfglive::Dirty& dirty)
+{
+    DrawGridK->update(dirty.IsCell() ? DrawGridK->CellRect(dirty.col, dirty.row) : dirty.area);
+}
+
+void TPageMappa::AddFramePictures(wkit::StatusLamps& lamps) { lamps.AddFramePicture(ImageBar2); }
 
 void TPageMappa::ShowCorrectors(const cfglive::ObdView& view)
 {

@@ -18,6 +18,9 @@ class QTimer;
 class QWidget;
 class TFormModificaMappa;
 class TNumericEdit;
+namespace wkit {
+class StatusLamps;
+} // namespace wkit
 namespace plat {
 class PictureButton;
 class Shape;
@@ -58,6 +61,13 @@ public:
     cfglive::Repaint TrackOperatingPoint(cfglive::MapKTracker& tracking, const dm::TLiveValues& live);
     // No frame comes: the operating point leaves the map.
     cfglive::Repaint DropOperatingPoint(cfglive::MapKTracker& tracking);
+    // A cell or an area of the map that the operating point left or reached,
+    // repainted.
+    void RepaintOperatingPoint(const cfglive::Dirty& dirty);
+    // The page's pictures that show the live frame's state (the enrichment
+    // bar: status bit 0), added to the lamps that grey them while no frame
+    // comes.
+    void AddFramePictures(wkit::StatusLamps& lamps);
     // The live tick: the OBD state lamps and the correctors of the two banks.
     void ShowCorrectors(const cfglive::ObdView& view);
 

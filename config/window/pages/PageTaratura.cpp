@@ -141,7 +141,7 @@ void refreshSequenceGrid(QTableWidget* grid, const TStreamDati& d)
             else if (cfgrules::SequenceCellUnused(d, c, r))
                 item->setBackground(unused);
             else
-                item->setBackground(Qt::white);
+                item->setBackground(plat::FromTColor(plat::kWhite));
             Qt::ItemFlags flags = Qt::ItemIsEnabled;
             if (cfgrules::SequenceCellSelectable(d, c, r))
                 flags |= Qt::ItemIsSelectable;

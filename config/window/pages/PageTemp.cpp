@@ -39,12 +39,12 @@ namespace {
 constexpr int kTextEndPcSwitch = 193; // "Procedendo si terminerà la commutazione da PC. Continuare?"
 
 using plat::kEnter;
-constexpr int kSpace = 32;
+using plat::kSpace;
 constexpr int kFlagTempRiduttore = 8;
 constexpr int kFlagTempGas = 9;
 constexpr int kFlagTempMotore = 10;
 // Navy: the live reading in the learning row.
-constexpr std::uint32_t kLiveFill = 8388608;
+constexpr std::uint32_t kLiveFill = plat::kNavy;
 constexpr int kButtonStart = 238;
 constexpr int kButtonEnd = 239;
 
@@ -326,7 +326,7 @@ void TPageTemp::DrawGridTempDrawCell(int col, int row, const QRect& rect, int)
     if (!p)
         return;
     if (row == 0) {
-        p->setPen(Qt::black);
+        p->setPen(plat::FromTColor(plat::kBlack));
         p->drawText(rect, Qt::AlignCenter, wkit::Text(kSensorHeaderTexts[static_cast<std::size_t>(col)]));
         return;
     }
@@ -349,7 +349,7 @@ void TPageTemp::DrawGridTempDrawCell(int col, int row, const QRect& rect, int)
     }
     if (live && valueColumn(col)) {
         fill = plat::FromTColor(kLiveFill);
-        ink = Qt::white;
+        ink = plat::FromTColor(plat::kWhite);
     }
     p->fillRect(rect, fill);
     p->setPen(ink);

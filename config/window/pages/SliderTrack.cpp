@@ -2,6 +2,7 @@
 
 #include "config/rules/PresetRules.h"
 
+#include "plat/Colors.h"
 #include "plat/PictureButton.h"
 #include "plat/Shape.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // The dot's picture and the bar's colour.
 constexpr int kPictureDot = 10039;
-const QColor kBar(0x99, 0xa8, 0xb8);
+const QColor kBar = plat::FromTColor(plat::kBlueGrey);
 
 } // namespace
 

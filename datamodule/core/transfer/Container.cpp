@@ -15,7 +15,8 @@ TStreamDati::ContainerState& TStreamDati::container() const
 {
     if (!containerState_) {
         containerState_ = std::make_shared<ContainerState>();
-        // The container's error texts are the data module's message texts.
+        // The container's error texts are the data module's message texts,
+        // its reasons texts of the current language.
         containerState_->files.SetTextSource([this](int number) {
             switch (number) {
             case qz::files::kTextFileUnreadable:
@@ -24,8 +25,7 @@ TStreamDati::ContainerState& TStreamDati::container() const
                 return MessageText(MSG_RESOURCE_READ);
             case qz::files::kTextSaveFailed:
                 return MessageText(MSG_TRANSFER_INCOMPLETE);
-            default:
-                return QString();
+            default: return Text(number);
             }
         });
     }
@@ -40,6 +40,8 @@ QString TStreamDati::MessageText(int slot) const
         return loaded;
     return Translator->GetString(kNumbers[slot]);
 }
+
+QString TStreamDati::Text(int number) const { return Translator ? Translator->GetString(number) : QString(); }
 
 void TStreamDati::SetFileName(const QString& name)
 {

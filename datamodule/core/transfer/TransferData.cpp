@@ -16,6 +16,7 @@
 #include "product/constants/BuildConstants.h"
 
 #include "datamodule/files/HexScript.h"
+#include "datamodule/files/SaveFile.h"
 
 #include "plat/Messages.h"
 #include "plat/Services.h"
@@ -194,7 +195,7 @@ void TStreamDati::TransferWalk::MapSize(const Block& b, bool selected) const
 void TStreamDati::TransferWalk::Identity(bool selected) const
 {
     if (read && selected)
-        ReadRule(Protocol()->ReadItem(dm::kIdentityCode, s.Identity.data()));
+        ReadRule(Protocol()->ReadItem(dm::kIdentityCode, s.Identity.data()), {"ReadItem", dm::kIdentityCode});
     Progress(dm::kIdentityCode);
     Pause();
 }
@@ -273,7 +274,7 @@ void TStreamDati::TransferWalk::Description(const Block& b)
     if (save)
         SaveDescription(e);
     if (write)
-        WriteRule(Protocol()->WriteItem(dm::kVehicleDescriptionCode, e));
+        WriteRule(Protocol()->WriteItem(dm::kVehicleDescriptionCode, e), {"WriteItem", dm::kVehicleDescriptionCode});
     if (script)
         WriteRecord(b, dm::kVehicleDescriptionCode, e, 1, 0);
 }
@@ -298,7 +299,7 @@ void TStreamDati::TransferWalk::DiagStates(const Block& b) const
     if (load)
         std::fill_n(v, 5, 0);
     if (read)
-        ReadRule(Protocol()->ReadItem(dm::kDiagnosticStatesCode, v));
+        ReadRule(Protocol()->ReadItem(dm::kDiagnosticStatesCode, v), {"ReadItem", dm::kDiagnosticStatesCode});
     if (write)
         WriteDiagStates(v);
     if (script && scriptAll)
@@ -337,7 +338,7 @@ void TStreamDati::TransferWalk::Injector(const Block& b) const
     if (load)
         LoadInjector(b, v);
     if (read)
-        ReadRule(Protocol()->ReadItem(0x2194, v));
+        ReadRule(Protocol()->ReadItem(0x2194, v), {"ReadItem", 0x2194});
     if (save)
         d.WriteIniInteger(v[1], b.listed[0], b.section);
     if (write)
@@ -352,7 +353,7 @@ void TStreamDati::TransferWalk::Closing() const
     if (load)
         LoadClosing(date);
     if (read)
-        ReadRule(Protocol()->ReadItem(0x21e, date));
+        ReadRule(Protocol()->ReadItem(0x21e, date), {"ReadItem", 0x21e});
     // An image read from the ECU, or written into it, is that ECU's: a file
     // saved of it names the ECU's firmware. Any other image keeps the
     // version its file or set named.
@@ -382,7 +383,7 @@ void TStreamDati::TransferWalk::Run(const QString& fileName, std::int32_t resour
     if (!retrying)
         startedOnline = online;
     else if (startedOnline && !online)
-        Fail(d.MessageText(MSG_CANNOT_CONNECT) + u' ' + d.MessageText(MSG_RETRY));
+        FailAsking(MSG_CANNOT_CONNECT);
     if ((flags & TRANSFER_CHECK_INJECTOR) && online)
         CheckInjector();
 
@@ -394,7 +395,7 @@ void TStreamDati::TransferWalk::Run(const QString& fileName, std::int32_t resour
         std::uint8_t buffer[5] = {};
         std::int32_t length = 1;
         if (!Protocol()->SendCommand(0x11, buffer, &length, 5))
-            Fail(LinkText());
+            FailCall({"SendCommand", 0x11}, Protocol()->GetLastStatus());
     }
 
     for (const Block& b : dm::transfer::Blocks())
@@ -430,11 +431,11 @@ void TStreamDati::TransferWalk::Finish(bool timerWasRunning, const QString& file
             std::uint8_t buffer[5] = {};
             std::int32_t length = 1;
             if (!Protocol()->SendCommand(0x12, buffer, &length, 5))
-                Fail(d.MessageText(MSG_TRANSFER_INCOMPLETE) + u' ' + d.MessageText(MSG_RETRY));
+                FailCall({"SendCommand", 0x12}, Protocol()->GetLastStatus(), MSG_TRANSFER_INCOMPLETE);
             Protocol()->Disconnect();
             plat::CurrentClock().sleep(kSettleMs);
             if (!d.Reconnect(kReconnectTimeoutMs))
-                Fail(d.MessageText(MSG_CANNOT_CONNECT) + u' ' + d.MessageText(MSG_RETRY));
+                FailAsking(MSG_CANNOT_CONNECT);
             d.TimerIO->stop();
         }
     }
@@ -483,7 +484,11 @@ bool TStreamDati::TransferData(std::uint32_t flags, const QString& fileName, std
                 TimerIO->start();
             return true;
         } catch (const TransferFailure& f) {
-            error = f.text;
+            // The user reads what failed and why; the log keeps the call.
+            error = qz::files::TextWithReason(
+                f.text, qz::files::ReasonText(f.reason, [this](int n) { return Text(n); }), f.question);
+            if (!f.reason.Detail.isEmpty())
+                plat::CurrentServices().log->write(dm::transfer::CallFailureLogLine(f.reason));
         } catch (const qz::files::TFileContainerError& e) {
             // The user reads why a file could not be read or saved, and the
             // question; the log keeps the file and the reason.
@@ -519,8 +524,8 @@ bool TStreamDati::TransferData(std::uint32_t flags, const QString& fileName, std
                 // The image stays in memory, and counts as unsaved, so that
                 // nothing replaces it without asking.
                 Modified = 1;
-                plat::CurrentPrompts().ask({title, Translator ? Translator->GetString(kTextPartlyWritten) : QString(),
-                                            plat::PromptIcon::Warning, plat::PromptButtons::Ok, 0});
+                plat::CurrentPrompts().ask(
+                    {title, Text(kTextPartlyWritten), plat::PromptIcon::Warning, plat::PromptButtons::Ok, 0});
             }
             return false;
         }

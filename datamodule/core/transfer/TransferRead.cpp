@@ -11,11 +11,11 @@ constexpr std::int32_t kCilindrataCode = 0x24b;
 
 // After a read: any status bit but "no such item" fails the pass. True
 // when the ECU has the item.
-bool TStreamDati::TransferWalk::ReadRule(bool ok) const
+bool TStreamDati::TransferWalk::ReadRule(bool ok, const TCall& call) const
 {
     const std::int32_t status = Protocol()->GetLastStatus();
     if ((status & ~kNoItem) != 0 || (!ok && status == 0))
-        Fail(LinkText());
+        FailCall(call, status);
     return (status & kNoItem) == 0;
 }
 
@@ -28,9 +28,9 @@ void TStreamDati::TransferWalk::ReadEcu(const Block& b, std::int32_t code, std::
     bool present = true;
     if (b.ecu == Ecu::Rows) {
         for (int r = 0; r < rows; ++r)
-            present = ReadRule(Protocol()->ReadRow(code, v + r * stride, r)) && present;
+            present = ReadRule(Protocol()->ReadRow(code, v + r * stride, r), {"ReadRow", code, r}) && present;
     } else {
-        present = ReadRule(Protocol()->ReadItem(code, v));
+        present = ReadRule(Protocol()->ReadItem(code, v), {"ReadItem", code});
     }
     if (b.hook == Hook::TipiLambda)
         present = present && s.GetItem15() >= 2;
@@ -40,11 +40,11 @@ void TStreamDati::TransferWalk::ReadEcu(const Block& b, std::int32_t code, std::
     case Hook::Flags12: Flags12(v); break;
     case Hook::MaxCurrent:
         if (FixMaxCurrent(v))
-            WriteRule(Protocol()->WriteItem(code, v));
+            WriteRule(Protocol()->WriteItem(code, v), {"WriteItem", code});
         break;
     case Hook::Item24f:
         if (ReplaceZeroTime(v))
-            WriteRule(Protocol()->WriteValue(code, *v));
+            WriteRule(Protocol()->WriteValue(code, *v), {"WriteValue", code});
         break;
     default: break;
     }
@@ -55,7 +55,7 @@ void TStreamDati::TransferWalk::ReadNote() const
     std::int32_t bytes[kNoteBytes] = {};
     for (int i = 0; i < kNoteBytes; ++i) {
         const bool ok = Protocol()->ReadRow(kNoteCode, &bytes[i], i);
-        if (!ReadRule(ok)) {
+        if (!ReadRule(ok, {"ReadRow", kNoteCode, i})) {
             Progress(kNoteProgress);
             break;
         }
@@ -66,11 +66,11 @@ void TStreamDati::TransferWalk::ReadNote() const
 
 void TStreamDati::TransferWalk::ReadDescription(std::int32_t* e)
 {
-    ReadRule(Protocol()->ReadItem(dm::kVehicleDescriptionCode, e));
+    ReadRule(Protocol()->ReadItem(dm::kVehicleDescriptionCode, e), {"ReadItem", dm::kVehicleDescriptionCode});
     ResetDescription();
     // The displacement as GetValueByCode(0x24b) gives it, from the copy.
-    s.CentCubici = dm::TruncToInt(
-        dm::ValueFromRaw(dm::FindValueCode(kCilindrataCode)->scale, *s.Item(kCilindrataCode), s.GetTimeBase()));
+    s.CentCubici = dm::TruncToInt(dm::ValueFromRaw(dm::FindValueCode(kCilindrataCode)->scale, *s.Item(kCilindrataCode),
+                                                   s.GetTimeBase(), s.SensorTables));
 }
 
 void TStreamDati::TransferWalk::ReadCoeffPressDiff(std::int32_t* v) const
@@ -78,12 +78,12 @@ void TStreamDati::TransferWalk::ReadCoeffPressDiff(std::int32_t* v) const
     std::uint8_t& byteForm = s.CoeffPressDiffByte;
     const int format = Protocol()->GetItemFormat(0x7c, 1);
     if (format <= 0)
-        Fail(LinkText());
+        FailCall({"GetItemFormat", 0x7c, 1}, Protocol()->GetLastStatus());
     if (format == 1) {
         byteForm = 1;
-        ReadRule(Protocol()->ReadItem(dm::kCoeffPressDiffByte, v));
+        ReadRule(Protocol()->ReadItem(dm::kCoeffPressDiffByte, v), {"ReadItem", dm::kCoeffPressDiffByte});
     } else {
         byteForm = 0;
-        ReadRule(Protocol()->ReadItem(dm::kCoeffPressDiffWord, v));
+        ReadRule(Protocol()->ReadItem(dm::kCoeffPressDiffWord, v), {"ReadItem", dm::kCoeffPressDiffWord});
     }
 }

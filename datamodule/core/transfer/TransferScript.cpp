@@ -9,8 +9,8 @@
 // The script's header records: C0, L0 and the two sensor tables (T0, T1).
 void TStreamDati::TransferWalk::WriteScriptHeader() const
 {
-    const dm::SensorTable& gas = s.GasTable;
-    const dm::SensorTable& engine = s.EngineTable;
+    const dm::SensorTable& gas = s.SensorTables.Gas;
+    const dm::SensorTable& engine = s.SensorTables.Engine;
     const std::int32_t tipo = *s.Item(0x24);
     const bool inverted = dm::LevelSensorInverted(tipo);
     const std::int32_t* rif = s.Item(0x4125);

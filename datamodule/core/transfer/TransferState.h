@@ -46,31 +46,20 @@ struct TStreamDati::WorkingCopy {
     decltype(TStreamDati::VersioneFirmware) VersioneFirmware{};
     decltype(TStreamDati::VersioneProgramma) VersioneProgramma{};
     decltype(TStreamDati::VersioneWindows) VersioneWindows{};
-    dm::SensorTable GasTable;
-    dm::SensorTable EngineTable;
+    decltype(TStreamDati::SensorTables) SensorTables{};
 
-    void TakeFrom(const TStreamDati& d)
-    {
-        copyFields(d, *this);
-        GasTable = dm::GasSensorTable();
-        EngineTable = dm::EngineSensorTable();
-    }
-    void HandTo(TStreamDati& d) const
-    {
-        copyFields(*this, d);
-        dm::GasSensorTable() = GasTable;
-        dm::EngineSensorTable() = EngineTable;
-    }
+    void TakeFrom(const TStreamDati& d) { copyFields(d, *this); }
+    void HandTo(TStreamDati& d) const { copyFields(*this, d); }
 
     // The same reads the data module offers, on the copy.
     std::int32_t* Item(std::int32_t code) { return Image.Item(code); }
     const std::int32_t* Item(std::int32_t code) const { return Image.Item(code); }
     std::int32_t GetTimeBase() const { return *Item(dm::kTimeBaseCode); }
     std::int32_t GetItem15() const { return *Item(0x15); }
-    void BuildTemperaturaGasTable(int type) { dm::BuildGasSensorTable(GasTable, type); }
+    void BuildTemperaturaGasTable(int type) { dm::BuildGasSensorTable(SensorTables.Gas, type); }
     void BuildTempMotoreTable(bool useVehicleSensor)
     {
-        dm::BuildEngineSensorTable(EngineTable, useVehicleSensor, Item(0x558a), Item(0x1e18b));
+        dm::BuildEngineSensorTable(SensorTables.Engine, useVehicleSensor, Item(0x558a), Item(0x1e18b));
     }
 
 private:
@@ -108,5 +97,6 @@ private:
         t.VersioneFirmware = f.VersioneFirmware;
         t.VersioneProgramma = f.VersioneProgramma;
         t.VersioneWindows = f.VersioneWindows;
+        t.SensorTables = f.SensorTables;
     }
 };

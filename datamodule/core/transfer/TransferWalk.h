@@ -6,6 +6,7 @@
 #include "datamodule/core/iodata.h"
 
 #include "BlockTable.h"
+#include "CallFailure.h"
 #include "TransferState.h"
 
 #include "datamodule/files/HexScript.h"
@@ -22,11 +23,14 @@
 
 namespace dm::transfer {
 
-// A failure of the pass: ends it at once and carries the text to show.
-// Named, not in an anonymous namespace: the failure a kind's file throws is
-// the one the entry point in TransferData.cpp catches.
+// A failure of the pass: ends it at once and carries what the box shows:
+// the text, the reason (its text on a line of its own, its detail in the
+// log) and the question. Named, not in an anonymous namespace: the failure a
+// kind's file throws is the one the entry point in TransferData.cpp catches.
 struct TransferFailure {
     QString text;
+    qz::files::TReason reason;
+    QString question; // empty: the box asks nothing
 };
 
 inline constexpr std::int32_t kNoItem = ECU_STATUS_NO_ITEM;
@@ -49,16 +53,17 @@ using dm::transfer::Default;
 using dm::transfer::Ecu;
 using dm::transfer::Hook;
 using dm::transfer::Keys;
-using dm::transfer::Presence;
-using dm::transfer::Record;
-using dm::transfer::SetText;
-using dm::transfer::Size;
-using dm::transfer::TransferFailure;
 using dm::transfer::kNoItem;
 using dm::transfer::kNoteBytes;
 using dm::transfer::kNoteChars;
 using dm::transfer::kNoteCode;
 using dm::transfer::kNoteProgress;
+using dm::transfer::Presence;
+using dm::transfer::Record;
+using dm::transfer::SetText;
+using dm::transfer::Size;
+using dm::transfer::TCall;
+using dm::transfer::TransferFailure;
 
 // One pass over the block table. The walk, the blocks' own steps and the
 // pass are in TransferData.cpp; the steps of a read from the ECU in
@@ -91,8 +96,19 @@ struct TStreamDati::TransferWalk {
     qz::files::THexScript* hex = nullptr;
 
     TEcuProtocol* Protocol() const { return d.Protocol(); }
-    QString LinkText() const { return d.MessageText(MSG_TRANSFER_FAILED) + u' ' + d.MessageText(MSG_RETRY); }
-    [[noreturn]] void Fail(const QString& text) const { throw TransferFailure{text}; }
+    // Fails with a slot's text and the retry question.
+    [[noreturn]] void FailAsking(int slot) const
+    {
+        throw TransferFailure{d.MessageText(slot), {}, d.MessageText(MSG_RETRY)};
+    }
+    // A call that failed: the slot's text (the transfer's by default), why
+    // (the link or the item) and the retry question.
+    [[noreturn]] void FailCall(const TCall& call, std::int32_t status, int slot = MSG_TRANSFER_FAILED) const
+    {
+        throw TransferFailure{d.MessageText(slot),
+                              dm::transfer::CallFailureReason(call, status, Protocol()->IsConnected()),
+                              d.MessageText(MSG_RETRY)};
+    }
 
     // ---- shapes -------------------------------------------------------------
     std::int32_t Sized(Size size) const
@@ -216,17 +232,17 @@ struct TStreamDati::TransferWalk {
     void SaveClosing() const;
 
     // ---- read from the ECU --------------------------------------------------
-    bool ReadRule(bool ok) const;
+    bool ReadRule(bool ok, const TCall& call) const;
     void ReadEcu(const Block& b, std::int32_t code, std::int32_t* v, int rows, int stride);
     void ReadNote() const;
     void ReadDescription(std::int32_t* e);
     void ReadCoeffPressDiff(std::int32_t* v) const;
 
     // ---- write to the ECU ---------------------------------------------------
-    std::optional<bool> WriteRule(bool ok) const;
+    std::optional<bool> WriteRule(bool ok, const TCall& call) const;
     void CheckInjector() const;
     void WriteEcu(const Block& b, std::int32_t code, std::int32_t* v, int rows, int stride);
-    void ReadRuleOnWritePath(bool ok) const;
+    void ReadRuleOnWritePath(bool ok, const TCall& call) const;
     void WriteNote(const std::int32_t (&packed)[kNoteBytes]) const;
     void WriteDiagStates(std::int32_t* v) const;
     void WriteCoeffPressDiff(std::int32_t* v) const;

@@ -1,4 +1,5 @@
 #include "plat/CellDrawing.h"
+#include "plat/Colors.h"
 
 #include <QPainter>
 
@@ -18,8 +19,8 @@ void DrawCellText(QPainter& p, const QRect& cell, const QString& text, const QCo
                 p.drawPixmap(area.topLeft(), over->picture);
             } else {
                 p.setRenderHint(QPainter::Antialiasing);
-                p.setPen(Qt::black);
-                p.setBrush(Qt::red);
+                p.setPen(FromTColor(kBlack));
+                p.setBrush(FromTColor(kRed));
                 p.drawEllipse(over->centre, over->dotSize / 2, over->dotSize / 2);
             }
             p.setPen(fill);

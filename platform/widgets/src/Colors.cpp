@@ -39,9 +39,10 @@ QColor systemColor(std::uint32_t index)
 QColor FromTColor(std::uint32_t c)
 {
     const std::uint32_t high = c >> 24;
-    if (high == 0)
-        return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                      static_cast<int>((c >> 16) & 0xFF));
+    if (high == 0) {
+        const Rgb rgb = RgbOf(c);
+        return QColor(rgb.red, rgb.green, rgb.blue);
+    }
     if (high == 0xFF)
         return systemColor(c & 0x00FFFFFF);
     return {};

@@ -6,7 +6,7 @@
 
 namespace plat {
 
-Shape::Shape(QWidget* parent) : QWidget(parent), pen_(Qt::black, 1), brush_(Qt::white)
+Shape::Shape(QWidget* parent) : QWidget(parent), pen_(FromTColor(kBlack), 1), brush_(FromTColor(kWhite))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -49,13 +49,20 @@ struct Cell {
     std::int32_t raw;
 };
 
+// What a page shows a raw value through: the time base and the sensor
+// tables of the data module behind it.
+struct Units {
+    std::int32_t timeBase = 0;
+    dm::SensorTables tables;
+};
+
 // Where an editor's value lives in the ECU: the numbers r of its domain,
 // the cells that hold r, the value in the editor's units a page shows for r,
 // and r as the ECU holds it.
 struct Source {
     dm::RawLimits domain;
     std::function<std::vector<Cell>(std::int32_t)> cells;
-    std::function<double(std::int32_t r, std::int32_t timeBase)> value;
+    std::function<double(std::int32_t r, const Units& units)> value;
     std::function<std::int32_t(const protovyx::Simulator&)> held;
 };
 
@@ -65,7 +72,7 @@ std::int32_t peek(const protovyx::Simulator& sim, int item, int element)
     return sim.PeekItem(item, v) && element < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(element)] : 0;
 }
 
-using ValueOf = std::function<double(std::int32_t, std::int32_t)>;
+using ValueOf = std::function<double(std::int32_t, const Units&)>;
 
 Source element(int item, int element, dm::RawLimits domain, ValueOf value)
 {
@@ -76,8 +83,8 @@ Source element(int item, int element, dm::RawLimits domain, ValueOf value)
             std::move(value), [=](const protovyx::Simulator& sim) { return peek(sim, item, element); }};
 }
 
-const ValueOf kRaw = [](std::int32_t r, std::int32_t) { return static_cast<double>(r); };
-const ValueOf kMs = [](std::int32_t r, std::int32_t tb) { return static_cast<double>(dm::MsFromRaw(r, tb)); };
+const ValueOf kRaw = [](std::int32_t r, const Units&) { return static_cast<double>(r); };
+const ValueOf kMs = [](std::int32_t r, const Units& u) { return static_cast<double>(dm::MsFromRaw(r, u.timeBase)); };
 constexpr dm::RawLimits kByte{0, 255};
 constexpr dm::RawLimits kWord{0, 65535};
 constexpr dm::RawLimits kSignedByte{-128, 127};
@@ -89,9 +96,10 @@ Source byCode(std::int32_t code, int index)
     const dm::CodeDef* def = index < 0 ? dm::FindValueCode(code) : dm::FindElementCode(code);
     const dm::Scale scale = index < 0 ? def->scale : dm::ElementScale(*def, index);
     const dm::Parameter* p = dm::FindParameter(code, index);
-    return element(
-        dm::ItemNumber(code), std::max(index, 0), p ? p->raw : dm::RawLimitsOfCode(code),
-        [scale](std::int32_t r, std::int32_t tb) { return static_cast<double>(dm::ValueFromRaw(scale, r, tb)); });
+    return element(dm::ItemNumber(code), std::max(index, 0), p ? p->raw : dm::RawLimitsOfCode(code),
+                   [scale](std::int32_t r, const Units& u) {
+                       return static_cast<double>(dm::ValueFromRaw(scale, r, u.timeBase, u.tables));
+                   });
 }
 
 // One value of two one-byte items, its low and its high byte.
@@ -123,15 +131,15 @@ std::optional<Source> sourceOf(const TFormConfig::Binding& row, const protovyx::
     // The engine sensor's highest temperature, through its lowest one.
     if (std::string_view(row.name) == "EditTMax") {
         const int points = peek(sim, 0x8a, 4), step = peek(sim, 0x8a, 2);
-        return element(0x8a, 3, kSignedByte, [=](std::int32_t r, std::int32_t) {
+        return element(0x8a, 3, kSignedByte, [=](std::int32_t r, const Units&) {
             return static_cast<double>(HighestTemperature(points, step, r));
         });
     }
     static const std::map<std::string, std::function<Source()>> own = {
         {"EditTempGasBassa",
          [] {
-             return element(0x51, kLowGasTemperature, kByte, [](std::int32_t r, std::int32_t) {
-                 return static_cast<double>(dm::TruncToInt(dm::TemperaturaGasFromRaw(r)));
+             return element(0x51, kLowGasTemperature, kByte, [](std::int32_t r, const Units& u) {
+                 return static_cast<double>(dm::TruncToInt(u.tables.Gas.ToCelsius(r)));
              });
          }},
         {"EditRitMin", [] { return split(dm::kWarmEngineDelayLowCode, dm::kWarmEngineDelayHighCode); }},
@@ -275,13 +283,13 @@ const char* nameOf(Side s) { return s == Side::Below ? "below" : s == Side::Abov
 // limits, further than half the editor's step (nearer, it shows as the
 // limit, as any value shows as its nearest step); inside, the one nearest the
 // middle.
-std::optional<std::int32_t> rawOn(Side side, const Shown& s, std::int32_t timeBase)
+std::optional<std::int32_t> rawOn(Side side, const Shown& s, const Units& units)
 {
     std::optional<std::int32_t> found;
     double best = 0;
     const double middle = (s.limits.min + s.limits.max) / 2;
     for (std::int64_t r = s.source.domain.lo; r <= s.source.domain.hi; ++r) {
-        const double v = s.source.value(static_cast<std::int32_t>(r), timeBase);
+        const double v = s.source.value(static_cast<std::int32_t>(r), units);
         if (!std::isfinite(v))
             continue;
         const double slack = s.limits.precision / 2 + 1e-6;
@@ -304,9 +312,9 @@ std::optional<std::int32_t> rawOn(Side side, const Shown& s, std::int32_t timeBa
 }
 
 // One case: the ECU holds r; e shows it on its page.
-void checkCase(Window& ecu, TNumericEdit* e, const Shown& s, Side side, std::int32_t r, std::int32_t timeBase)
+void checkCase(Window& ecu, TNumericEdit* e, const Shown& s, Side side, std::int32_t r, const Units& units)
 {
-    const double held = s.source.value(r, timeBase);
+    const double held = s.source.value(r, units);
     const complib::TEditorLimits limits = e->Limits();
     ecu.r.sim().ClearCalls();
     if (limits.readOnly) {
@@ -347,7 +355,7 @@ void checkCase(Window& ecu, TNumericEdit* e, const Shown& s, Side side, std::int
         for (const Cell& cell : s.source.cells(r))
             toItsItem = toItsItem || (c.code & 0xff) == cell.item;
     EXPECT_TRUE(toItsItem) << written.size() << " writes";
-    const double now = s.source.value(s.source.held(ecu.r.sim()), timeBase);
+    const double now = s.source.value(s.source.held(ecu.r.sim()), units);
     EXPECT_NEAR(now, limit, std::max(limits.precision / 2, 1e-6) + 1e-9);
     EXPECT_FALSE(e->Differing());
     EXPECT_EQ(e->toolTip(), "");
@@ -446,11 +454,11 @@ void tryRows(const std::string& ecu, Tried& t)
         SCOPED_TRACE(view.name);
         const std::string profile = viewProfile(ecu, view);
         std::vector<Shown> shown;
-        std::int32_t timeBase = 0;
+        Units units;
         {
             Window survey(profile);
             ASSERT_TRUE(survey.ok) << profile;
-            timeBase = survey.r.dm().GetTimeBase();
+            units = {survey.r.dm().GetTimeBase(), survey.r.dm().SensorTables};
             for (int p = 0; p < cfgwin::kPageCount; ++p) {
                 for (const TFormConfig::Binding& row : TFormConfig::StandardPages().Bindings(p)) {
                     if (!std::holds_alternative<TFormConfig::Binding::EditMember>(row.member) || seen.count(row.name))
@@ -481,7 +489,7 @@ void tryRows(const std::string& ecu, Tried& t)
             bool anyOutside = false;
             std::string sides;
             for (Side side : {Side::Below, Side::Above, Side::Inside}) {
-                const std::optional<std::int32_t> r = rawOn(side, s, timeBase);
+                const std::optional<std::int32_t> r = rawOn(side, s, units);
                 if (!r || (side == Side::Inside && !anyOutside && !s.limits.readOnly))
                     continue; // inside only beside a case outside (the pages' tests try the others)
                 SCOPED_TRACE(std::string(s.row->name) + " " + nameOf(side) + " raw " + std::to_string(*r));
@@ -498,7 +506,7 @@ void tryRows(const std::string& ecu, Tried& t)
                     t.hiddenByValue.push_back(std::string(s.row->name) + " " + nameOf(side));
                     continue;
                 }
-                checkCase(ecu, e, s, side, *r, timeBase);
+                checkCase(ecu, e, s, side, *r, units);
                 if (::testing::Test::HasFatalFailure())
                     return;
                 if (e->Limits().readOnly) {

@@ -80,7 +80,7 @@ protected:
             }
         dm::TLiveValues v;
         dm::DecodeLiveValues(dm::DecodeLiveFrame(bytes.data(), static_cast<int>(bytes.size())), r.dm().GetTimeBase(),
-                             bytes.size() >= 20, v);
+                             r.dm().SensorTables, bytes.size() >= 20, v);
         return v;
     }
 
@@ -514,7 +514,7 @@ TEST_F(LiveTickTest, TheEmissionsMapDrawsTheDotOfTheFuelInUse)
     const plat::PictureButton* dot = w->Page<TPageEmissioni>().ImageEmissioni;
     EXPECT_EQ(dot->currentId(), cfglive::PicEmissionsDotGas);
     // The map draws the picture the page shows.
-    EXPECT_EQ(w->CorrectionGrids->EmissioniDot.cacheKey(), dot->currentPicture().cacheKey());
+    EXPECT_EQ(w->CorrectionGrids->EmissioniDot().cacheKey(), dot->currentPicture().cacheKey());
 }
 
 // The digits of a probe's reading read on every fill the bar gives it,

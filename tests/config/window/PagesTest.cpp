@@ -148,7 +148,7 @@ TEST_P(Pages, EveryBindingRowResolvesToItsControlAndItem)
             }
             // A code the data module scales (a hidden holder: an item it knows).
             if (row.code >= 0) {
-                EXPECT_TRUE(dm::ValueRangeOfCode(row.code, row.index, 2560).has_value() ||
+                EXPECT_TRUE(dm::ValueRangeOfCode(row.code, row.index, 2560, dm::SensorTables{}).has_value() ||
                             ((row.flags & cfgwin::kHidden) && dm::FindItem(dm::ItemNumber(row.code))));
             }
             if (row.captionName) {
@@ -206,7 +206,7 @@ TEST_P(Pages, AnEditorWithItsItemsLimitsShowsItsParametersRange)
             ASSERT_NE(e, nullptr) << row.name;
             SCOPED_TRACE(row.name);
             ASSERT_NE(row.Parameter(), nullptr);
-            const auto range = row.Parameter()->Range(r.dm().GetTimeBase());
+            const auto range = row.Parameter()->Range(r.dm().GetTimeBase(), r.dm().SensorTables);
             ASSERT_TRUE(range.has_value());
             EXPECT_DOUBLE_EQ(e->MinValue(), range->min);
             EXPECT_DOUBLE_EQ(e->MaxValue(), range->max);
@@ -323,7 +323,7 @@ TEST(PageBindings, EveryRowWithACodeShowsADescribedParameter)
             EXPECT_EQ(row.caption, 0) << "a caption of the row's own beside its parameter's";
             EXPECT_EQ(row.unit, 0) << "a unit of the row's own beside its parameter's";
             if (row.limits.fromItem) {
-                EXPECT_TRUE(parameter->Range(2560).has_value());
+                EXPECT_TRUE(parameter->Range(2560, dm::SensorTables{}).has_value());
             }
             shown.insert(parameter);
         }

@@ -43,6 +43,10 @@ std::vector<FamilyCase> familyCases()
          [](TStreamDati& d) { return d.GetFlag3(2) != 0 ? 1 : 0; }},
         {"sensors", [](TStreamDati& d, int v) { return d.SetRifSensore(1, 60 + v); },
          [](TStreamDati& d) { return d.GetRifSensore(1); }},
+        // The gas sensor's type rebuilds the module's own gas table: type 1
+        // has 27 points, type 2 has 35.
+        {"sensor tables", [](TStreamDati& d, int v) { return d.SetTipoSensoreTemperaturaGas(v); },
+         [](TStreamDati& d) { return d.SensorTables.Gas.points; }},
         {"identity", [](TStreamDati& d, int v) { return d.SetNoteConfig(v == 1 ? "FIRST" : "SECOND"); },
          [](TStreamDati& d) { return static_cast<std::int32_t>(std::string(d.GetNoteConfig()).size()); }},
         {"link",
@@ -76,8 +80,9 @@ TEST(AccessorFamilies, EachActsOnTheDataModuleItIsCalledOn)
         EXPECT_NE(c.get(second), firstValue);
         EXPECT_EQ(c.get(first), firstValue);
         EXPECT_EQ(first.Modified, 0);
-        if (c.family != "link")
+        if (c.family != "link") {
             EXPECT_EQ(second.Modified, 1);
+        }
     }
 }
 

@@ -173,7 +173,7 @@ TEST_F(ByCode, TypedDecimalsOnElementCodes)
 TEST_F(ByCode, TemperatureCodesGoThroughTheSensorTables)
 {
     ASSERT_EQ(r.dm().SetValueByCode(117, 25.0), 1); // Tgas
-    EXPECT_EQ(lastWritten("WriteValue"), dm::TemperaturaGasToRaw(25.0f));
+    EXPECT_EQ(lastWritten("WriteValue"), r.dm().TemperaturaGasToRaw(25.0f));
     EXPECT_NEAR(static_cast<double>(r.dm().GetValueByCode(117)), 25.0, 2.5);
     ASSERT_EQ(r.dm().SetValueByCode(15, 25.0), 1); // Tmot
     EXPECT_EQ(lastWritten("WriteValue"), 127);
@@ -340,13 +340,14 @@ TEST_F(ByCode, CounterElementsReadInMinutesAndResetToZero)
 
 TEST_F(ByCode, SensorTablesBuildFromTheSensorTypeAndTheImage)
 {
-    const auto gas = dm::GasSensorTable().counts;
+    const dm::SensorTable& gasTable = r.dm().SensorTables.Gas;
+    const auto gas = gasTable.counts;
     r.dm().BuildTemperaturaGasTable(7); // not a sensor type: the table stays
-    EXPECT_EQ(dm::GasSensorTable().counts, gas);
-    EXPECT_EQ(dm::GasSensorTable().points, 34);
+    EXPECT_EQ(gasTable.counts, gas);
+    EXPECT_EQ(gasTable.points, 34);
     r.dm().BuildTemperaturaGasTable(1);
-    EXPECT_EQ(dm::GasSensorTable().points, 27);
-    EXPECT_EQ(dm::GasSensorTable().first, -10);
+    EXPECT_EQ(gasTable.points, 27);
+    EXPECT_EQ(gasTable.first, -10);
 
     // The vehicle's own engine sensor, from ParametriTempMotore and EcuTempMotore.
     const std::int32_t parameters[5] = {18, 92, 5, -20, 30};
@@ -355,7 +356,7 @@ TEST_F(ByCode, SensorTablesBuildFromTheSensorTypeAndTheImage)
     std::copy(std::begin(parameters), std::end(parameters), r.dm().Item(0x558a));
     std::copy(std::begin(points), std::end(points), r.dm().Item(0x1e18b));
     r.dm().BuildTempMotoreTable(true);
-    const dm::SensorTable& engine = dm::EngineSensorTable();
+    const dm::SensorTable& engine = r.dm().SensorTables.Engine;
     EXPECT_EQ(engine.points, 30);
     EXPECT_EQ(engine.first, -20);
     EXPECT_EQ(engine.step, 5);
@@ -368,7 +369,7 @@ TEST_F(ByCode, SensorTablesBuildFromTheSensorTypeAndTheImage)
     EXPECT_EQ(lastWritten("WriteValue"), 195);
 
     r.dm().BuildTempMotoreTable(false);
-    EXPECT_EQ(dm::EngineSensorTable().points, 48);
+    EXPECT_EQ(engine.points, 48);
 }
 
 } // namespace

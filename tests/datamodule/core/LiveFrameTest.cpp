@@ -101,7 +101,7 @@ TEST(LiveValues, UnitsSignsAndTheSecondBank)
     v.PetrolTime2 = 7;
     const dm::TLiveFrame short19 = dm::DecodeLiveFrame(bytes.data(), 19);
     EXPECT_FALSE(dm::CarriesSecondBank(short19));
-    dm::DecodeLiveValues(short19, 2560, dm::CarriesSecondBank(short19), v);
+    dm::DecodeLiveValues(short19, 2560, dm::SensorTables{}, dm::CarriesSecondBank(short19), v);
     EXPECT_EQ(v.Rpm, 2487u);
     EXPECT_DOUBLE_EQ(v.Lambda1, 1.0);
     EXPECT_DOUBLE_EQ(v.GasTime1, 1000 * 2560 * 0.00025 * 0.004);
@@ -121,7 +121,7 @@ TEST(LiveValues, UnitsSignsAndTheSecondBank)
 
     const dm::TLiveFrame full = dm::DecodeLiveFrame(bytes.data(), 50);
     ASSERT_TRUE(dm::CarriesSecondBank(dm::DecodeLiveFrame(bytes.data(), 20)));
-    dm::DecodeLiveValues(full, 1280, true, v);
+    dm::DecodeLiveValues(full, 1280, dm::SensorTables{}, true, v);
     EXPECT_EQ(v.Adaptation, -10);
     EXPECT_DOUBLE_EQ(v.Lambda2, 2.0);
     EXPECT_DOUBLE_EQ(v.GasTime1, 1000 * 1280 * 0.00025 * 0.004); // the time base scales both banks
@@ -131,21 +131,27 @@ TEST(LiveValues, UnitsSignsAndTheSecondBank)
     // A window that takes bank 2 by another rule (the graph: a second probe).
     dm::TLiveValues kept = v;
     kept.Lambda2 = 0.7;
-    dm::DecodeLiveValues(full, 2560, false, kept);
+    dm::DecodeLiveValues(full, 2560, dm::SensorTables{}, false, kept);
     EXPECT_EQ(kept.Lambda2, 0.7);
 }
 
 TEST(LiveValues, TemperatureCountsGoThroughTheSensorTables)
 {
+    // The default engine sensor (count 127 is 25 degrees C on it) and gas
+    // sensor type 1, whose counts stand for other temperatures.
+    dm::SensorTables tables;
+    dm::BuildEngineSensorTable(tables.Engine, false, nullptr, nullptr);
+    dm::BuildGasSensorTable(tables.Gas, 1);
     auto bytes = liveBytes();
-    bytes[12] = 120;
+    bytes[12] = 127;
     bytes[16] = 90;
     dm::TLiveValues v;
-    dm::DecodeLiveValues(dm::DecodeLiveFrame(bytes.data(), 50), 2560, true, v);
-    EXPECT_EQ(v.ReducerTempRaw, 120);
+    dm::DecodeLiveValues(dm::DecodeLiveFrame(bytes.data(), 50), 2560, tables, true, v);
+    EXPECT_EQ(v.ReducerTempRaw, 127);
     EXPECT_EQ(v.GasTempRaw, 90);
-    EXPECT_DOUBLE_EQ(v.ReducerTemp, static_cast<double>(dm::TempMotoreFromRaw(120)));
-    EXPECT_DOUBLE_EQ(v.GasTemp, static_cast<double>(dm::TemperaturaGasFromRaw(90)));
+    EXPECT_DOUBLE_EQ(v.ReducerTemp, 25.0);
+    EXPECT_DOUBLE_EQ(v.GasTemp, static_cast<double>(tables.Gas.ToCelsius(90)));
+    EXPECT_NE(v.GasTemp, static_cast<double>(tables.Engine.ToCelsius(90)));
 }
 
 TEST(LiveReadings, OnlyATickWithAFrameShowsThemAsCurrent)

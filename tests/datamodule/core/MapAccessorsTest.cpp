@@ -506,11 +506,11 @@ TEST_F(Accessors, TemperaturesGoThroughTheirSensorTable)
         SCOPED_TRACE(c.name);
         r.sim().ClearCalls();
         EXPECT_TRUE(c.set(dm(), 60));
-        const std::int32_t raw = c.engine ? dm::TempMotoreToRaw(60) : dm::TemperaturaGasToRaw(60);
+        const std::int32_t raw = c.engine ? dm().TempMotoreToRaw(60) : dm().TemperaturaGasToRaw(60);
         EXPECT_EQ(lastValue("WriteElement", c.code), raw);
         EXPECT_NEAR(static_cast<double>(c.get(dm())), 60, 1.0);
     }
-    ASSERT_NE(dm::TempMotoreToRaw(60), dm::TemperaturaGasToRaw(60));
+    ASSERT_NE(dm().TempMotoreToRaw(60), dm().TemperaturaGasToRaw(60));
 }
 
 TEST_F(Accessors, TipoIniettoreIsReadFromTheEcu)

@@ -26,6 +26,16 @@ std::pair<std::int32_t, int> fileCodeOf(const dm::Parameter& p)
     return {item ? item->code : p.code, p.index < 0 ? 0 : p.index};
 }
 
+// The tables a data module builds for gas sensor type 0 and its default
+// engine sensor.
+dm::SensorTables builtTables()
+{
+    dm::SensorTables t;
+    dm::BuildGasSensorTable(t.Gas, 0);
+    dm::BuildEngineSensorTable(t.Engine, false, nullptr, nullptr);
+    return t;
+}
+
 // Representatives of every kind, with the numbers an editor shows them with.
 TEST(ParameterTable, ADescriptionGivesItsKindLimitsDigitsAndTexts)
 {
@@ -62,7 +72,7 @@ TEST(ParameterTable, ADescriptionGivesItsKindLimitsDigitsAndTexts)
         EXPECT_EQ(p->kind, c.kind);
         EXPECT_EQ(p->raw.lo, c.raw.lo);
         EXPECT_EQ(p->raw.hi, c.raw.hi);
-        const auto range = p->Range(2560);
+        const auto range = p->Range(2560, dm::SensorTables{});
         ASSERT_TRUE(range.has_value());
         EXPECT_NEAR(range->min, c.min, 1e-9);
         EXPECT_NEAR(range->max, c.max, 1e-9);
@@ -76,17 +86,19 @@ TEST(ParameterTable, ADescriptionGivesItsKindLimitsDigitsAndTexts)
     const dm::Parameter* reducer = dm::FindParameter(dm::kSwitchReducerTempCode);
     ASSERT_NE(reducer, nullptr);
     EXPECT_EQ(reducer->kind, ParamKind::Temperature);
-    const auto degrees = reducer->Range(2560);
+    const dm::SensorTables tables = builtTables();
+    const auto degrees = reducer->Range(2560, tables);
     ASSERT_TRUE(degrees.has_value());
-    const double a = static_cast<double>(dm::TempMotoreFromRaw(1));
-    const double b = static_cast<double>(dm::TempMotoreFromRaw(255));
-    EXPECT_DOUBLE_EQ(degrees->min, std::min(a, b));
-    EXPECT_DOUBLE_EQ(degrees->max, std::max(a, b));
+    const double a = static_cast<double>(tables.Engine.ToCelsius(1));
+    const double b = static_cast<double>(tables.Engine.ToCelsius(255));
+    ASSERT_LT(b, a); // the counts fall as the temperature rises
+    EXPECT_DOUBLE_EQ(degrees->min, b);
+    EXPECT_DOUBLE_EQ(degrees->max, a);
 
     // A value the window keeps for itself: no by-code scale, no editor range.
     const dm::Parameter* injector = dm::FindParameter(dm::kInjectorPairCode, 1);
     ASSERT_NE(injector, nullptr);
-    EXPECT_FALSE(injector->Range(2560).has_value());
+    EXPECT_FALSE(injector->Range(2560, tables).has_value());
 
     // The element is part of the key.
     EXPECT_EQ(dm::FindParameter(dm::kExtraInjTimesCode), nullptr);
@@ -111,6 +123,7 @@ TEST(ParameterTable, EveryParameterIsDescribedOnce)
 // never leaves it.
 TEST(ParameterTable, TheLimitsAreThoseTheFileCheckHolds)
 {
+    const dm::SensorTables tables = builtTables();
     for (const dm::Parameter& p : dm::Parameters()) {
         SCOPED_TRACE(testing::Message() << "code " << p.code << " element " << p.index);
         const auto [code, element] = fileCodeOf(p);
@@ -120,16 +133,16 @@ TEST(ParameterTable, TheLimitsAreThoseTheFileCheckHolds)
         EXPECT_EQ(dm::ElementRawLimits(code, element).hi, p.raw.hi);
         if (p.kind == ParamKind::List) {
             // Only the list's codes, each at its position.
-            const auto range = p.Range(2560);
+            const auto range = p.Range(2560, tables);
             ASSERT_TRUE(range.has_value());
             const dm::CodeDef* def = dm::FindValueCode(p.code);
             ASSERT_NE(def, nullptr);
             for (int pos = 0; pos <= static_cast<int>(range->max); ++pos) {
-                const auto raw = dm::ValueToRaw(def->scale, pos, 0, 2560);
+                const auto raw = dm::ValueToRaw(def->scale, pos, 0, 2560, tables);
                 ASSERT_TRUE(raw.has_value()) << pos;
                 EXPECT_TRUE(dm::ElementCanHold(code, element, *raw)) << pos;
             }
-            EXPECT_FALSE(dm::ValueToRaw(def->scale, range->max + 1, 0, 2560).has_value());
+            EXPECT_FALSE(dm::ValueToRaw(def->scale, range->max + 1, 0, 2560, tables).has_value());
             continue;
         }
         EXPECT_TRUE(dm::ElementCanHold(code, element, p.raw.lo));
@@ -141,10 +154,10 @@ TEST(ParameterTable, TheLimitsAreThoseTheFileCheckHolds)
             continue;
         const dm::Scale scale = dm::ElementScale(*def, element);
         for (const std::int32_t timeBase : {1000, 2560, 40000}) {
-            const auto range = p.Range(timeBase);
+            const auto range = p.Range(timeBase, tables);
             ASSERT_TRUE(range.has_value());
             for (const double end : {range->min, range->max}) {
-                const auto raw = dm::ValueToRaw(scale, end, 0, timeBase);
+                const auto raw = dm::ValueToRaw(scale, end, 0, timeBase, tables);
                 ASSERT_TRUE(raw.has_value()) << end;
                 EXPECT_TRUE(p.raw.Contains(*raw)) << end << " at time base " << timeBase << " is raw " << *raw;
             }

@@ -1,4 +1,5 @@
 #include "datamodule/core/Scaling.h"
+#include "datamodule/core/SensorTables.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -108,30 +109,54 @@ TEST(Scaling, ValueToRawByScale)
         {S::Counter, 1.0, 0, 0},
         {S::Minutes, 1234, 99, 0},
     };
+    const dm::SensorTables none;
     for (const auto& c : cases)
-        EXPECT_EQ(dm::ValueToRaw(c.scale, c.value, c.stored, 2560), c.raw)
+        EXPECT_EQ(dm::ValueToRaw(c.scale, c.value, c.stored, 2560, none), c.raw)
             << "scale " << static_cast<int>(c.scale) << " value " << c.value;
     // Counters: value / (TB x 0.00025 x 20), rounded; with a time base of 0, 0.
-    EXPECT_EQ(dm::ValueToRaw(S::Counter, 128.0, 0, 2560), 10);
-    EXPECT_EQ(dm::ValueToRaw(S::Counter, 128.0, 0, 0), 0);
-    EXPECT_EQ(dm::ValueToRaw(S::Ms, 128.0, 0, 0), 0);
+    EXPECT_EQ(dm::ValueToRaw(S::Counter, 128.0, 0, 2560, none), 10);
+    EXPECT_EQ(dm::ValueToRaw(S::Counter, 128.0, 0, 0, none), 0);
+    EXPECT_EQ(dm::ValueToRaw(S::Ms, 128.0, 0, 0, none), 0);
+}
+
+// A temperature goes through the table its scale names, of the tables it is
+// given: the default engine sensor and gas sensor type 1, both at 25 degrees
+// C at count 127, apart elsewhere.
+TEST(Scaling, TemperaturesGoThroughTheTableTheirScaleNames)
+{
+    using S = dm::Scale;
+    dm::SensorTables tables;
+    dm::BuildEngineSensorTable(tables.Engine, false, nullptr, nullptr);
+    dm::BuildGasSensorTable(tables.Gas, 1);
+    EXPECT_EQ(dm::ValueFromRaw(S::Tmot, 127, 2560, tables), 25.0L);
+    EXPECT_EQ(dm::ValueToRaw(S::Tmot, 25.0, 0, 2560, tables), 127);
+    const long double gas = tables.Gas.ToCelsius(90);
+    ASSERT_NE(gas, tables.Engine.ToCelsius(90));
+    EXPECT_EQ(dm::ValueFromRaw(S::Tgas, 90, 2560, tables), gas);
+    EXPECT_EQ(dm::ValueFromRaw(S::Tmot, 90, 2560, tables), tables.Engine.ToCelsius(90));
+    ASSERT_NE(tables.Gas.ToCount(60.0), tables.Engine.ToCount(60.0));
+    EXPECT_EQ(dm::ValueToRaw(S::Tgas, 60.0, 0, 2560, tables), tables.Gas.ToCount(60.0));
+    // Tables not built yet convert nothing.
+    EXPECT_EQ(dm::ValueFromRaw(S::Tmot, 127, 2560, dm::SensorTables{}), 0);
+    EXPECT_EQ(dm::ValueToRaw(S::Tgas, 25.0, 0, 2560, dm::SensorTables{}), 0);
 }
 
 TEST(Scaling, ValueFromRawByScale)
 {
     using S = dm::Scale;
-    EXPECT_EQ(dm::ValueFromRaw(S::LambdaList, 4, 2560), 3);
-    EXPECT_EQ(dm::ValueFromRaw(S::LambdaList, 5, 2560), -1);
-    EXPECT_EQ(dm::ValueFromRaw(S::CylinderList, 0x44, 2560), 3);
-    EXPECT_EQ(dm::ValueFromRaw(S::CylinderList, 7, 2560), -1);
-    EXPECT_EQ(dm::ValueFromRaw(S::Inverse128, 0, 2560), 128);
-    EXPECT_EQ(dm::ValueFromRaw(S::Inverse128, 4, 2560), 32);
-    EXPECT_EQ(dm::ValueFromRaw(S::EvenRpm, 2001, 2560), 2000);
-    EXPECT_EQ(dm::ValueFromRaw(S::Minus100, 0, 2560), -100);
-    EXPECT_EQ(dm::ValueFromRaw(S::Counter, 7, 2560), 140);
-    EXPECT_EQ(dm::ValueFromRaw(S::Minutes, 125, 2560), 2);
-    EXPECT_EQ(dm::ValueFromRaw(S::Minutes, -60, 2560), 0xFFFFFFC4u / 60u); // unsigned division
-    EXPECT_NEAR(static_cast<double>(dm::ValueFromRaw(S::X01, 7, 2560)), 0.7, 1e-15);
+    const dm::SensorTables none;
+    EXPECT_EQ(dm::ValueFromRaw(S::LambdaList, 4, 2560, none), 3);
+    EXPECT_EQ(dm::ValueFromRaw(S::LambdaList, 5, 2560, none), -1);
+    EXPECT_EQ(dm::ValueFromRaw(S::CylinderList, 0x44, 2560, none), 3);
+    EXPECT_EQ(dm::ValueFromRaw(S::CylinderList, 7, 2560, none), -1);
+    EXPECT_EQ(dm::ValueFromRaw(S::Inverse128, 0, 2560, none), 128);
+    EXPECT_EQ(dm::ValueFromRaw(S::Inverse128, 4, 2560, none), 32);
+    EXPECT_EQ(dm::ValueFromRaw(S::EvenRpm, 2001, 2560, none), 2000);
+    EXPECT_EQ(dm::ValueFromRaw(S::Minus100, 0, 2560, none), -100);
+    EXPECT_EQ(dm::ValueFromRaw(S::Counter, 7, 2560, none), 140);
+    EXPECT_EQ(dm::ValueFromRaw(S::Minutes, 125, 2560, none), 2);
+    EXPECT_EQ(dm::ValueFromRaw(S::Minutes, -60, 2560, none), 0xFFFFFFC4u / 60u); // unsigned division
+    EXPECT_NEAR(static_cast<double>(dm::ValueFromRaw(S::X01, 7, 2560, none)), 0.7, 1e-15);
 }
 
 TEST(Scaling, CodeTables)

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <cerrno>
 #include <map>
 
 using namespace qz::files;
@@ -198,6 +199,71 @@ TEST_F(ConfigContainer, ErrorTextsComeFromTheTextSource)
     // An empty answer falls back to the program's own text.
     EXPECT_EQ(errorOf([&] { c.OpenResourceContainer(1); }, &text), 302);
     EXPECT_EQ(text, QStringLiteral("Impossibile leggere i dati dalla risorsa impostata."));
+}
+
+// Every failure of the container carries its reason: the reason's text of
+// the text source, on a line of its own between the text and the question,
+// and the system's or the check's words, which only the log gets.
+TEST_F(ConfigContainer, EachFailureGivesItsReason)
+{
+    c.SetTextSource([](int n) { return QStringLiteral("R%1").arg(n); });
+    c.SetResourceSource([](int n) -> std::optional<QByteArray> {
+        if (n == 402)
+            return EncryptContainer("[Generale]\r\nFlag1=400\r\n", 1).left(165); // short
+        return std::nullopt;
+    });
+    const QByteArray key = qz::FileKeyString();
+    enum How { Open, OpenSet, OpenSet2, Save };
+    const struct {
+        const char* name;
+        How how;
+        QString file;     // the file opened or saved
+        QByteArray bytes; // written to the file first unless null
+        int number;
+        int reason;
+    } cases[] = {
+        {"missing file", Open, path("missing.zc4"), {}, 301, kReasonNotFound},
+        {"a folder", Open, dir.path(), {}, 301, kReasonFolderInTheWay},
+        {"empty", Open, path("f.zc4"), ScrambleBytes("", key), 301, kReasonFileEmpty},
+        {"not text", Open, path("f.zc4"), ScrambleBytes("[Generale]\r\nFlag1=1\x01\r\n", key), 301, kReasonFileNotText},
+        {"cut in a line", Open, path("f.zc4"), ScrambleBytes("[Generale]\r\nFlag1=1", key), 301, kReasonFileCutInALine},
+        {"not INI", Open, path("f.zc4"), ScrambleBytes("Flag1=1\r\n[Generale]\r\n", key), 301, kReasonFileNotIni},
+        {"no Flag1", Open, path("f.zc4"), ScrambleBytes("[Generale]\r\nFlag2=1\r\n", key), 301, kReasonFileNoOptions},
+        {"container broken", Open, path("f.zc4"), ScrambleBytes("[Generale]\r\nPrt0000=1\r\n", key).chopped(2), 301,
+         kReasonFileContainerBroken},
+        {"missing built-in set", OpenSet, {}, {}, 302, kReasonSetMissing},
+        {"damaged built-in set", OpenSet2, {}, {}, 302, kReasonSetDamaged},
+        {"save into a missing folder", Save, path("none/new.zc4"), {}, 304, kReasonNotFound},
+    };
+    const std::map<int, QString> logged = {
+        {301, "configuration file \""}, {302, "built-in set \""}, {304, "file \""}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!k.bytes.isNull())
+            ASSERT_TRUE(testutil::writeFile(k.file, k.bytes));
+        c.SetFileName(k.file);
+        try {
+            switch (k.how) {
+            case Open: c.OpenFileContainer(true); break;
+            case OpenSet: c.OpenResourceContainer(999); break;
+            case OpenSet2: c.OpenResourceContainer2(402); break;
+            case Save:
+                c.OpenFileContainer(false);
+                c.CloseFileContainer(false);
+                break;
+            }
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const TFileContainerError& e) {
+            EXPECT_EQ(e.Number(), k.number);
+            EXPECT_EQ(e.Reason().Text, k.reason);
+            EXPECT_EQ(e.Message(QStringLiteral("Q")), QStringLiteral("R%1\nR%2\nQ").arg(k.number).arg(k.reason));
+            // The detail stays in the log.
+            EXPECT_FALSE(e.Reason().Detail.isEmpty());
+            EXPECT_TRUE(e.LogLine().startsWith(logged.at(k.number))) << e.LogLine().toStdString();
+            EXPECT_TRUE(e.LogLine().endsWith(e.Reason().Detail));
+        }
+        EXPECT_FALSE(c.IsOpen());
+    }
 }
 
 #ifdef Q_OS_UNIX
@@ -413,6 +479,12 @@ TEST(ReadWholeFile, LimitsAndErrors)
     EXPECT_EQ(ReadWholeFile(name, 99).error, TReadError::TooLarge);
     EXPECT_EQ(ReadWholeFile(dir.filePath("none")).error, TReadError::CannotOpen);
     EXPECT_EQ(ReadWholeFile(dir.path()).error, TReadError::CannotOpen);
+    // The system's error of each, for the reason a box gives.
+    EXPECT_EQ(ReadWholeFile(name).errorNumber, 0);
+    EXPECT_EQ(ReadWholeFile(name, 99).errorNumber, EFBIG);
+    EXPECT_EQ(ReadWholeFile(dir.filePath("none")).errorNumber, ENOENT);
+    EXPECT_EQ(ReadWholeFile(dir.path()).errorNumber, EISDIR);
+    EXPECT_EQ(ReadWholeFile(QString()).errorNumber, ENOENT);
 }
 
 } // namespace

@@ -45,8 +45,8 @@ TEST(DamagedFiles, AreRefusedBeforeTheImageChanges)
             ASSERT_EQ(r.prompts.shown().size(), 1u);
             EXPECT_EQ(r.prompts.shown()[0].text,
                       rig::text(301) + u'\n' +
-                          QString::fromUtf8(qz::files::CheckConfigurationFile(d.bytes, r.dm().FileKey()).reason) +
-                          u'\n' + rig::text(47));
+                          rig::text(qz::files::CheckConfigurationFile(d.bytes, r.dm().FileKey()).text) + u'\n' +
+                          rig::text(47));
             EXPECT_EQ(r.image(), before) << "a refused file changed the image";
         } else {
             EXPECT_TRUE(loaded);

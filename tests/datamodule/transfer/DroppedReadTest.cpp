@@ -65,8 +65,8 @@ Fields stateOf(const TStreamDati& d)
         {"Modified, WriteThrough", {d.Modified, d.WriteThrough}},
         {"poll state", {d.PollItem, d.PreviousPollItem, d.IdentityChanged, d.LiveLength, d.DiagnosticErrorState}},
         {"LiveBlock", all(d.LiveBlock)},
-        {"gas sensor table", tableOf(dm::GasSensorTable())},
-        {"engine sensor table", tableOf(dm::EngineSensorTable())},
+        {"gas sensor table", tableOf(d.SensorTables.Gas)},
+        {"engine sensor table", tableOf(d.SensorTables.Engine)},
     };
 }
 
@@ -141,7 +141,7 @@ void expectReplaced(TransferRig& r)
     // The gas sensor table follows the sensor the ECU has.
     dm::SensorTable gas;
     gas.Build(*dm::GasSensorCharacteristic(2));
-    EXPECT_EQ(dm::GasSensorTable().counts, gas.counts);
+    EXPECT_EQ(d.SensorTables.Gas.counts, gas.counts);
     EXPECT_EQ(d.Modified, 1);
 }
 
@@ -185,7 +185,7 @@ TEST(TransferRead, ReplacesTheDataModuleOnlyWhenItEndsWell)
         // The retry question told the user of a drop, and nothing else was asked.
         ASSERT_EQ(r.prompts.shown().size(), c.drop ? 1u : 0u);
         if (c.drop) {
-            EXPECT_EQ(r.prompts.shown()[0].text, "T303 T47");
+            EXPECT_EQ(r.prompts.shown()[0].text, "T303\nT830\nT47");
         }
         const Fields after = stateOf(r.dm());
         if (c.replaced) {

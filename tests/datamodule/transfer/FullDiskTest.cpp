@@ -5,6 +5,7 @@
 #include "TransferSupport.h"
 #include "tests/support/SmallDisk.h"
 
+#include "datamodule/files/FailureReason.h"
 #include "datamodule/files/SaveFile.h"
 
 #include <QProcess>
@@ -26,6 +27,8 @@ QByteArray contents(const QString& name)
 }
 
 QString systemText(int error) { return QString::fromStdString(std::generic_category().message(error)); }
+// The reason a box gives for the error.
+QString reasonText(int error) { return rig::text(qz::files::SystemReason(error, {}).Text); }
 
 // What a writer reported.
 struct Outcome {
@@ -165,8 +168,8 @@ TEST(SaveFileAtomically, AFailureAtAnyStepKeepsThePreviousFile)
     EXPECT_EQ(contents(target), data);
 }
 
-// The data module's saves give text 304 whatever step failed, the system's
-// reason on a line of its own and the retry question.
+// The data module's saves give text 304 whatever step failed, the reason of
+// the system's error on a line of its own and the retry question.
 TEST(SaveFileAtomically, TheTransfersReport304)
 {
     for (const std::uint32_t flags : {T::TRANSFER_SAVE, T::TRANSFER_SCRIPT}) {
@@ -180,7 +183,7 @@ TEST(SaveFileAtomically, TheTransfersReport304)
             const Outcome o = savePass(r, flags, target);
             EXPECT_TRUE(o.failed);
             EXPECT_TRUE(o.message.startsWith(rig::text(304) + u'\n')) << o.message.toStdString();
-            EXPECT_TRUE(o.message.endsWith(systemText(error) + u'\n' + rig::text(47))) << o.message.toStdString();
+            EXPECT_TRUE(o.message.endsWith(reasonText(error) + u'\n' + rig::text(47))) << o.message.toStdString();
             EXPECT_EQ(contents(target), QByteArray("old"));
         }
     }
@@ -188,9 +191,8 @@ TEST(SaveFileAtomically, TheTransfersReport304)
 
 // Where a save of the configuration or of the hex script cannot go: the
 // previous file (or the folder in the way) stays as it was, the message is
-// text 304 with the system's reason and the retry question on lines of their
-// own, and the log names
-// the file and the reason.
+// text 304 with the reason of the system's error and the retry question on
+// lines of their own, and the log names the file and the system's words.
 TEST(FailedSaves, KeepThePreviousFileAndSayWhy)
 {
     enum class Place { FullDisk, ReadOnlyDisk, FolderInTheWay, LinkToAFullDisk };
@@ -253,12 +255,14 @@ TEST(FailedSaves, KeepThePreviousFileAndSayWhy)
             const QStringList lines = o.message.split(u'\n');
             ASSERT_EQ(lines.size(), 3) << o.message.toStdString();
             EXPECT_EQ(lines[0], rig::text(304));
-            EXPECT_TRUE(lines[1].contains(systemText(p.error))) << o.message.toStdString();
+            EXPECT_EQ(lines[1], reasonText(p.error)) << o.message.toStdString();
             EXPECT_EQ(lines[2], rig::text(47));
             EXPECT_EQ(contents(old), before) << "the previous file was damaged";
             EXPECT_TRUE(QFileInfo(chosen).isSymLink() == (p.place == Place::LinkToAFullDisk));
             ASSERT_EQ(log.lines.size(), 1);
-            EXPECT_EQ(log.lines[0], QStringLiteral("file \"%1\" not saved: %2").arg(chosen, lines[1]));
+            EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("file \"%1\" not saved: ").arg(chosen)))
+                << log.lines[0].toStdString();
+            EXPECT_TRUE(log.lines[0].endsWith(systemText(p.error))) << log.lines[0].toStdString();
         }
     }
 }

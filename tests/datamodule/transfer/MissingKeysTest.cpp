@@ -8,6 +8,7 @@
 
 #include "datamodule/core/ItemCatalogue.h"
 
+#include "datamodule/files/FailureReason.h"
 #include "datamodule/files/SaveFile.h"
 #include "datamodule/files/Scrambler.h"
 
@@ -192,8 +193,9 @@ TEST(MissingKeys, EachGetsItsDefaultInTheFilesForm)
                 if (name == "Flag1") {
                     EXPECT_FALSE(r.load(file.without(i)));
                     ASSERT_EQ(r.prompts.shown().size(), 1u);
-                    EXPECT_EQ(r.prompts.shown()[0].text,
-                              rig::text(301) + QStringLiteral("\nno Flag1 in section Generale\n") + rig::text(47));
+                    EXPECT_EQ(r.prompts.shown()[0].text, rig::text(301) + u'\n' +
+                                                             rig::text(qz::files::kReasonFileNoOptions) + u'\n' +
+                                                             rig::text(47));
                     continue;
                 }
                 ASSERT_TRUE(r.load(file.without(i)));

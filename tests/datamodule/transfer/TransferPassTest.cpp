@@ -3,6 +3,7 @@
 // progress and the modified flag.
 #include "TransferSupport.h"
 
+#include "datamodule/core/transfer/CallFailure.h"
 #include "datamodule/files/SaveFile.h"
 #include "datamodule/files/Scrambler.h"
 
@@ -169,7 +170,7 @@ TEST(TransferWrite, LinkLostMidWriteFails)
         r.prompts.script({plat::IDNO, plat::IDOK});
         EXPECT_FALSE(r.transfer(T::TRANSFER_WRITE_ECU));
         ASSERT_EQ(r.prompts.shown().size(), 2u);
-        EXPECT_EQ(r.prompts.shown()[0].text, "T303 T47");
+        EXPECT_EQ(r.prompts.shown()[0].text, "T303\nT830\nT47");
         EXPECT_EQ(r.prompts.shown()[0].buttons, plat::PromptButtons::YesNo);
         // Given up: the ECU holds part of the image, which stays in memory.
         EXPECT_EQ(r.prompts.shown()[1].text, "T780");
@@ -190,7 +191,7 @@ TEST(TransferFailure, YesReconnectsAndRerunsNoGivesUpCleanly)
     r.prompts.script(plat::IDYES);
     ASSERT_TRUE(r.transfer(T::TRANSFER_READ_ECU));
     ASSERT_EQ(r.prompts.shown().size(), 1u);
-    EXPECT_EQ(r.prompts.shown()[0].text, "T303 T47");
+    EXPECT_EQ(r.prompts.shown()[0].text, "T303\nT830\nT47");
     const auto names = r.callNames();
     const auto calls = r.sim().Calls();
     const auto failed =
@@ -217,10 +218,86 @@ TEST(TransferFailure, YesReconnectsAndRerunsNoGivesUpCleanly)
     EXPECT_FALSE(n.sim().LinkOpen());
 }
 
+// A read or write that fails says whether the link failed or the ECU refused
+// the item, on a line of its own before the retry question, and the log
+// names the call, the item, the row or element and the status.
+TEST(TransferFailure, SaysWhetherTheLinkOrTheItemFailedAndLogsTheCall)
+{
+    const struct {
+        const char* name;
+        std::uint32_t flags;
+        protovyx::FaultSpec fault;
+        const char* reason;
+        const char* logged;
+    } cases[] = {
+        {"a row read, the link",
+         T::TRANSFER_READ_ECU,
+         {.op = protovyx::Op::ReadRow, .code = 0xc154, .row = 3, .status = ECU_STATUS_LINK},
+         "T830",
+         "ECU call ReadRow item 0xc154 row 3 failed: status 0x1 ("},
+        {"an item read, refused",
+         T::TRANSFER_READ_ECU,
+         {.op = protovyx::Op::ReadItem, .code = 0x5, .status = ECU_STATUS_REFUSED},
+         "T831",
+         "ECU call ReadItem item 0x5 failed: status 0x10 (refused by the ECU)"},
+        {"a row write, refused",
+         T::TRANSFER_WRITE_ECU,
+         {.op = protovyx::Op::WriteRow, .code = 0xc154, .row = 2, .status = ECU_STATUS_REFUSED},
+         "T831",
+         "ECU call WriteRow item 0xc154 row 2 failed: status 0x10 (refused by the ECU)"},
+        {"an element write, the link lost",
+         T::TRANSFER_WRITE_ECU,
+         {.op = protovyx::Op::WriteElement, .code = 0x1b, .row = 5, .status = 0, .thenLoseLink = true},
+         "T830",
+         "ECU call WriteElement item 0x1b element 5 failed: status 0x0 (the link is gone)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferRig r;
+        r.connectEcu();
+        plat::testing::FakeLog log;
+        plat::ScopedServices logged({.log = &log});
+        r.sim().AddFault(c.fault);
+        r.prompts.script({plat::IDNO, plat::IDOK});
+        EXPECT_FALSE(r.transfer(c.flags));
+        ASSERT_FALSE(r.prompts.shown().empty());
+        EXPECT_EQ(r.prompts.shown()[0].text, QStringLiteral("T303\n%1\nT47").arg(QLatin1String(c.reason)));
+        EXPECT_EQ(r.prompts.shown()[0].buttons, plat::PromptButtons::YesNo);
+        ASSERT_EQ(log.lines.size(), 1) << log.lines.join(u'|').toStdString();
+        EXPECT_TRUE(log.lines[0].startsWith(QLatin1String(c.logged))) << log.lines[0].toStdString();
+    }
+}
+
+// The rule alone: the ECU refused the item only when it says so and the link
+// is up; a failure that also names the link, or a link that is gone, is the
+// link's.
+TEST(TransferFailure, TheItemIsRefusedOnlyOnAnUpLink)
+{
+    const struct {
+        std::int32_t status;
+        bool connected;
+        int reason;
+    } cases[] = {
+        {ECU_STATUS_REFUSED, true, qz::files::kReasonItemRefused},
+        {ECU_STATUS_REFUSED | ECU_STATUS_NO_ITEM, true, qz::files::kReasonItemRefused},
+        {ECU_STATUS_REFUSED, false, qz::files::kReasonLinkLost},
+        {ECU_STATUS_REFUSED | ECU_STATUS_LINK, true, qz::files::kReasonLinkLost},
+        {ECU_STATUS_LINK, true, qz::files::kReasonLinkLost},
+        {0, true, qz::files::kReasonLinkLost},
+        {0x20, true, qz::files::kReasonLinkLost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(dm::transfer::CallFailureReason({"ReadItem", 0x5}, c.status, c.connected).Text, c.reason);
+    }
+    EXPECT_EQ(dm::transfer::CallFailureReason({"SendCommand", 0x11}, 1, true).Detail,
+              QStringLiteral("SendCommand command 0x11 failed: status 0x1 (link failure)"));
+}
+
 // A file that cannot be read or saved asks too: its text, the reason on a
-// line of its own (the system's, or what the check found wrong with a
-// damaged file), the retry question last, and the file and the reason in the
-// log; a missing built-in set has no file and no reason.
+// line of its own (a text of the string table: the system's error, or what
+// the check found wrong with a damaged file), the retry question last, and
+// the file and the system's words in the log.
 TEST(TransferFailure, ContainerErrorsAskTooAndSayWhy)
 {
     TransferRig r;
@@ -247,23 +324,23 @@ TEST(TransferFailure, ContainerErrorsAskTooAndSayWhy)
         QString message;
         QString log; // empty: nothing logged
     } cases[] = {
-        {"a missing file", T::TRANSFER_LOAD, missing, 0,
-         "T301\ncannot open " + missing + ": No such file or directory\nT47",
+        {"a missing file", T::TRANSFER_LOAD, missing, 0, "T301\nT813\nT47",
          "configuration file \"" + missing + "\" not read: cannot open " + missing + ": No such file or directory"},
-        {"a folder", T::TRANSFER_LOAD, folder, 0, "T301\ncannot read " + folder + ": Is a directory\nT47",
+        {"a folder", T::TRANSFER_LOAD, folder, 0, "T301\nT814\nT47",
          "configuration file \"" + folder + "\" not read: cannot read " + folder + ": Is a directory"},
-        {"a file too large", T::TRANSFER_LOAD, large, 0,
-         QStringLiteral("T301\n%1 is larger than the %2 bytes a file of this kind can be\nT47")
-             .arg(large)
-             .arg(qz::files::kMaxInputFileSize),
+        {"a file too large", T::TRANSFER_LOAD, large, 0, "T301\nT816\nT47",
          QStringLiteral("configuration file \"%1\" not read: %1 is larger than the %2 bytes a file of this kind can be")
              .arg(large)
              .arg(qz::files::kMaxInputFileSize)},
-        {"a damaged file", T::TRANSFER_LOAD, damaged, 0, "T301\ncut in the middle of a line\nT47",
+        {"a damaged file", T::TRANSFER_LOAD, damaged, 0, "T301\nT822\nT47",
          "configuration file \"" + damaged + "\" refused: cut in the middle of a line"},
-        {"a missing built-in set", T::TRANSFER_LOAD, {}, 9999, "T302 T47", {}},
-        {"a save over a folder", T::TRANSFER_SAVE, folder, 0,
-         "T304\ncannot replace " + folder + ": Is a directory\nT47",
+        {"a missing built-in set",
+         T::TRANSFER_LOAD,
+         {},
+         9999,
+         "T302\nT826\nT47",
+         "built-in set \"9999\" not read: the program holds no such set"},
+        {"a save over a folder", T::TRANSFER_SAVE, folder, 0, "T304\nT814\nT47",
          "file \"" + folder + "\" not saved: cannot replace " + folder + ": Is a directory"},
     };
     for (const auto& c : cases) {

@@ -26,6 +26,13 @@ namespace {
 
 const QByteArray kStamp = "Thursday, 15 January 2026 09:05:07";
 
+// The texts of the boxes by number: "T801", "T810", "T803 %1".
+QString texts(int number)
+{
+    return QStringLiteral("T%1").arg(number) + (number == kAcqStringLeftIn ? QStringLiteral(" %1") : QString());
+}
+QString textOf(int number) { return texts(number); }
+
 QByteArray readAll(const QString& name)
 {
     QFile f(name);
@@ -200,11 +207,12 @@ TEST_F(Recorder, AStartThatFailsKeepsTheUnsavedRecordingAndSaysWhy)
     const auto systemText = [](int e) { return QString::fromStdString(std::generic_category().message(e)); };
     const struct {
         const char* name;
-        bool readOnly; // else full
-        QString reason;
+        bool readOnly;  // else full
+        int reason;     // the box's
+        QString detail; // the log's
     } cases[] = {
-        {"a read-only disk", true, systemText(EROFS)},
-        {"a full disk", false, systemText(ENOSPC)},
+        {"a read-only disk", true, qz::files::kReasonReadOnly, systemText(EROFS)},
+        {"a full disk", false, qz::files::kReasonDiskFull, systemText(ENOSPC)},
     };
     plat::testing::FakePrompts prompts;
     plat::ScopedServices withPrompts({.prompts = &prompts});
@@ -224,7 +232,7 @@ TEST_F(Recorder, AStartThatFailsKeepsTheUnsavedRecordingAndSaysWhy)
         prompts.clear();
         log_.lines.clear();
 
-        EXPECT_FALSE(RunAcquisitionStart(r, 1, QStringLiteral("Caption"), QStringLiteral("T801")));
+        EXPECT_FALSE(RunAcquisitionStart(r, 1, QStringLiteral("Caption"), texts));
         EXPECT_FALSE(r.IsRecording());
         r.Append(ExampleSample());
         EXPECT_EQ(r.TempFileName(), earlier);
@@ -233,14 +241,14 @@ TEST_F(Recorder, AStartThatFailsKeepsTheUnsavedRecordingAndSaysWhy)
         ASSERT_EQ(prompts.shown().size(), 1u);
         EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Caption"));
         EXPECT_EQ(prompts.shown()[0].icon, plat::PromptIcon::Error);
-        const QString text = prompts.shown()[0].text;
-        EXPECT_TRUE(text.startsWith(QLatin1String("T801\n")) && text.contains(c.reason)) << text.toStdString();
-        EXPECT_TRUE(text.contains(folder + QLatin1String("/__acqtmp1.tmp"))) << text.toStdString();
+        // The box in the user's words only; the file and the system's words
+        // go to the log.
+        EXPECT_EQ(prompts.shown()[0].text, textOf(kAcqStringCannotStart) + u'\n' + textOf(c.reason));
         ASSERT_EQ(log_.lines.size(), 1);
         EXPECT_TRUE(
             log_.lines[0].startsWith(QStringLiteral("acquisition \"%1/__acqtmp1.tmp\" not started: ").arg(folder)))
             << log_.lines[0].toStdString();
-        EXPECT_TRUE(log_.lines[0].contains(c.reason)) << log_.lines[0].toStdString();
+        EXPECT_TRUE(log_.lines[0].endsWith(c.detail)) << log_.lines[0].toStdString();
 
         // Saved elsewhere, it holds what was recorded.
         EXPECT_TRUE(r.SaveAs(path("kept.txt")).Ok());
@@ -261,7 +269,7 @@ TEST_F(Recorder, SaveRenamesAndReplacesAnExistingFile)
         const QString temp = recordOneLine(r);
         const QByteArray recorded = readAll(temp);
         const TAcqResult saved = r.SaveAs(target);
-        ASSERT_TRUE(saved.Ok()) << saved.Detail.toStdString();
+        ASSERT_TRUE(saved.Ok()) << saved.Reason.Detail.toStdString();
         EXPECT_EQ(readAll(target), recorded);
         EXPECT_FALSE(QFile::exists(temp));
         EXPECT_FALSE(r.HasUnsaved());
@@ -295,7 +303,8 @@ TEST_F(Recorder, FailedSavesKeepTheRecordingAndThePreviousFile)
     // The move itself fails: the chosen folder does not exist.
     const TAcqResult moved = r.SaveAs(path("no-such-folder/x.txt"));
     EXPECT_EQ(moved.Error, TAcqError::RenameFailed);
-    EXPECT_FALSE(moved.Detail.isEmpty());
+    EXPECT_EQ(moved.Reason.Text, qz::files::kReasonNotFound);
+    EXPECT_TRUE(moved.Reason.Detail.contains(path("no-such-folder/x.txt"))) << moved.Reason.Detail.toStdString();
 
     EXPECT_TRUE(r.HasUnsaved());
     EXPECT_EQ(readAll(temp), recorded);
@@ -335,9 +344,8 @@ TEST_F(Recorder, SaveProcedureAsksAgainAfterAFailureAndReportsCancel)
                                  }),
               TAcqSaveOutcome::Failed);
     EXPECT_EQ(shown, std::vector<TAcqError>{TAcqError::NothingRecorded});
-    // No reason from the system: the window's text alone, no empty line.
-    EXPECT_EQ(AcquisitionSaveErrorText(QStringLiteral("T178\nT179"), QStringLiteral("T800"), nothing),
-              QStringLiteral("T800"));
+    // No reason from the system: the recorder's own.
+    EXPECT_EQ(AcquisitionSaveErrorText(nothing, texts), QStringLiteral("T800\nT871"));
 }
 
 // A recording that cannot be saved whole is said once, its temporary file
@@ -358,7 +366,10 @@ TEST_F(Recorder, AnIncompleteRecordingIsLeftBehindNamed)
     }
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Error, TAcqError::WriteFailed);
-    EXPECT_TRUE(shown[0].Detail.contains(temp)) << shown[0].Detail.toStdString();
+    EXPECT_TRUE(shown[0].Reason.Detail.contains(temp)) << shown[0].Reason.Detail.toStdString();
+    // The box says where the recording stays.
+    EXPECT_EQ(AcquisitionSaveErrorText(shown[0], texts),
+              QStringLiteral("T800\nT815\nT803 ") + QDir::toNativeSeparators(temp));
     EXPECT_FALSE(QFile::exists(path("run.txt")));
     EXPECT_FALSE(r.HasUnsaved());
 
@@ -403,19 +414,22 @@ TEST_F(Recorder, FailedSavesKeepThePreviousFileSayWhyAndAreLogged)
 {
     const auto systemText = [](int e) { return QString::fromStdString(std::generic_category().message(e)); };
     enum class Place { FullDisk, ReadOnlyDisk, FolderInTheWay, LinkToAFullDisk };
+    using namespace qz::files;
     const struct {
         const char* name;
         Place place;
         TAcqError error;
-        QString reason;
+        QString reason; // the log's
         const char* lead;
+        int shown; // the box's reason
     } cases[] = {
-        {"a full disk", Place::FullDisk, TAcqError::RenameFailed, systemText(ENOSPC), "T800\n"},
+        {"a full disk", Place::FullDisk, TAcqError::RenameFailed, systemText(ENOSPC), "T800\n", kReasonDiskFull},
         {"a read-only file system", Place::ReadOnlyDisk, TAcqError::TargetNotReplaceable, systemText(EROFS),
-         "T178\nT179\n"},
-        {"a folder in the way", Place::FolderInTheWay, TAcqError::RenameFailed, systemText(EISDIR), "T800\n"},
+         "T178\nT179\n", kReasonReadOnly},
+        {"a folder in the way", Place::FolderInTheWay, TAcqError::RenameFailed, systemText(EISDIR), "T800\n",
+         kReasonFolderInTheWay},
         {"a link to a file on a full disk", Place::LinkToAFullDisk, TAcqError::RenameFailed, systemText(ENOSPC),
-         "T800\n"},
+         "T800\n", kReasonDiskFull},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -459,14 +473,14 @@ TEST_F(Recorder, FailedSavesKeepThePreviousFileSayWhyAndAreLogged)
             r, [&] { return answers.isEmpty() ? QString() : answers.takeFirst(); },
             [&](const TAcqResult& failed) {
                 EXPECT_EQ(failed.Error, c.error);
-                shown = AcquisitionSaveErrorText(QStringLiteral("T178\nT179"), QStringLiteral("T800"), failed);
-                detail = failed.Detail;
+                shown = AcquisitionSaveErrorText(failed, texts);
+                detail = failed.Reason.Detail;
             });
         EXPECT_EQ(outcome, TAcqSaveOutcome::Cancelled); // the dialog ran again and was cancelled
-        EXPECT_TRUE(shown.startsWith(QLatin1String(c.lead))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
-        // The window's text, then the whole reason on a line of its own.
-        EXPECT_EQ(shown, QLatin1String(c.lead) + detail);
+        // The window's text, then the reason in the user's words on a line
+        // of its own; the system's words go to the log.
+        EXPECT_EQ(shown, QLatin1String(c.lead) + textOf(c.shown));
+        EXPECT_TRUE(detail.contains(c.reason)) << detail.toStdString();
         EXPECT_EQ(readAll(old), previous) << "the previous file was damaged";
         EXPECT_EQ(QFileInfo(chosen).isSymLink(), c.place == Place::LinkToAFullDisk);
         EXPECT_TRUE(r.HasUnsaved());
@@ -486,24 +500,28 @@ TEST_F(Recorder, FailedSavesKeepThePreviousFileSayWhyAndAreLogged)
 TEST_F(Recorder, ASaveThatCannotCompleteKeepsThePreviousFileAndSaysWhy)
 {
     const QString noSpace = QString::fromStdString(std::generic_category().message(ENOSPC));
+    using namespace qz::files;
     const struct {
         const char* name;
         bool fullDisk;                // the target on a full file system of its own
         qz::files::TSaveFaults faults; // otherwise these faults, on the same disk
         bool previous;                // a file of the chosen name exists
         TAcqError error;
-        QString reason;
+        QString reason;               // the log's
         const char* lead;             // the window's text for the cause
+        int shown;                    // the box's reason
     } cases[] = {
         // A full disk is said as such, also over an existing file.
-        {"another full file system, over a file", true, {}, true, TAcqError::RenameFailed, noSpace, "T800\n"},
-        {"another full file system, a new name", true, {}, false, TAcqError::RenameFailed, noSpace, "T800\n"},
+        {"another full file system, over a file", true, {}, true, TAcqError::RenameFailed, noSpace, "T800\n",
+         kReasonDiskFull},
+        {"another full file system, a new name", true, {}, false, TAcqError::RenameFailed, noSpace, "T800\n",
+         kReasonDiskFull},
         {"another file system, the copy's third write fails", false, {.failWrite = 3, .renameError = EXDEV}, true,
-         TAcqError::RenameFailed, noSpace, "T800\n"},
+         TAcqError::RenameFailed, noSpace, "T800\n", kReasonDiskFull},
         {"the recording cannot be flushed", false, {.failFlush = true}, true, TAcqError::WriteFailed,
-         QString::fromStdString(std::generic_category().message(EIO)), "T800\n"},
+         QString::fromStdString(std::generic_category().message(EIO)), "T800\n", kReasonDiskError},
         {"the rename is refused", false, {.renameError = EACCES}, true, TAcqError::TargetNotReplaceable,
-         QString::fromStdString(std::generic_category().message(EACCES)), "T178\nT179\n"},
+         QString::fromStdString(std::generic_category().message(EACCES)), "T178\nT179\n", kReasonNoPermission},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,9 +559,9 @@ TEST_F(Recorder, ASaveThatCannotCompleteKeepsThePreviousFileAndSaysWhy)
             saved = r.SaveAs(target);
         }
         EXPECT_EQ(saved.Error, c.error);
-        EXPECT_TRUE(saved.Detail.contains(c.reason)) << saved.Detail.toStdString();
-        const QString shown = AcquisitionSaveErrorText(QStringLiteral("T178\nT179"), QStringLiteral("T800"), saved);
-        EXPECT_TRUE(shown.startsWith(QLatin1String(c.lead)) && shown.contains(c.reason)) << shown.toStdString();
+        EXPECT_TRUE(saved.Reason.Detail.contains(c.reason)) << saved.Reason.Detail.toStdString();
+        const QString shown = AcquisitionSaveErrorText(saved, texts);
+        EXPECT_TRUE(shown.startsWith(QLatin1String(c.lead) + textOf(c.shown))) << shown.toStdString();
 
         EXPECT_EQ(QFileInfo::exists(target), c.previous);
         if (c.previous) {
@@ -558,53 +576,51 @@ TEST_F(Recorder, ASaveThatCannotCompleteKeepsThePreviousFileAndSaysWhy)
     }
 }
 
-// A save that fails says why, in the system's words, after the window's text
+// A save that fails says why, in the user's words, after the window's text
 // for the cause: 178 and 179 only for a file that exists and may not be
 // replaced, the save's own text for everything else.
 TEST_F(Recorder, AFailedSaveSaysTheSystemsReason)
 {
-    const auto systemText = [](int e) { return QString::fromStdString(std::generic_category().message(e)); };
-    enum class Place { RecordingOnFullDisk, ReadOnlyFolder, ReadOnlyFolderWithTheFile, FolderInTheWay };
+    using namespace qz::files;
+    enum class Place { ReadOnlyFolder, ReadOnlyFolderWithTheFile, FolderInTheWay };
     const struct {
         const char* name;
         Place place;
         TAcqError error;
-        QStringList reasons; // any of them (a read-only disk, or a folder without write permission)
+        std::vector<int> reasons; // any of them (a read-only disk, or a folder without write permission)
         const char* lead;
     } cases[] = {
-        {"the recording's own disk fills up", Place::RecordingOnFullDisk, TAcqError::WriteFailed,
-         {systemText(ENOSPC)}, "T800\n"},
-        {"a read-only folder, a new name", Place::ReadOnlyFolder, TAcqError::RenameFailed,
-         {systemText(EROFS), systemText(EACCES)}, "T800\n"},
-        {"a read-only folder holding the file", Place::ReadOnlyFolderWithTheFile, TAcqError::TargetNotReplaceable,
-         {systemText(EROFS), systemText(EACCES)}, "T178\nT179\n"},
-        {"a folder where the file should be", Place::FolderInTheWay, TAcqError::RenameFailed, {systemText(EISDIR)},
+        {"a read-only folder, a new name",
+         Place::ReadOnlyFolder,
+         TAcqError::RenameFailed,
+         {kReasonReadOnly, kReasonNoPermission},
+         "T800\n"},
+        {"a read-only folder holding the file",
+         Place::ReadOnlyFolderWithTheFile,
+         TAcqError::TargetNotReplaceable,
+         {kReasonReadOnly, kReasonNoPermission},
+         "T178\nT179\n"},
+        {"a folder where the file should be",
+         Place::FolderInTheWay,
+         TAcqError::RenameFailed,
+         {kReasonFolderInTheWay},
          "T800\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The small disk holds the recording, or the folder saved into.
         rig::SmallDisk disk(64);
-        const bool onDisk = c.place == Place::RecordingOnFullDisk || c.place == Place::ReadOnlyFolder ||
-                            c.place == Place::ReadOnlyFolderWithTheFile;
-        if (onDisk && !disk.mounted() && c.place == Place::RecordingOnFullDisk) {
-            std::cout << "skipped: " << disk.why().toStdString() << '\n';
-            continue;
-        }
         const QString folder = disk.mounted() ? disk.path() : dir_.filePath(QStringLiteral("saved"));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString target = folder + QLatin1String("/run.txt");
         const QByteArray previous = "Ver. 1 1 an earlier run\r\nTEMPO\tGIRI";
 
-        TAcquisitionRecorder r(c.place == Place::RecordingOnFullDisk ? folder + QLatin1String("/Acquisition")
-                                                                     : this->folder());
+        TAcquisitionRecorder r(this->folder());
         ASSERT_TRUE(r.Start(2, kStamp).Ok());
-        // Several times what the small disk holds: it fills up part-way.
         recordLong(r);
         r.Stop();
-        QString saveTo = target;
+        const QString saveTo = target;
         switch (c.place) {
-        case Place::RecordingOnFullDisk: saveTo = dir_.filePath(QStringLiteral("run.txt")); break;
         case Place::ReadOnlyFolderWithTheFile: writeFile(target, previous); [[fallthrough]];
         case Place::ReadOnlyFolder:
             if (!(disk.mounted() ? disk.makeReadOnly() : makeUnwritable(folder))) {
@@ -616,11 +632,10 @@ TEST_F(Recorder, AFailedSaveSaysTheSystemsReason)
         }
 
         const TAcqResult saved = r.SaveAs(saveTo);
-        EXPECT_EQ(saved.Error, c.error) << saved.Detail.toStdString();
-        const QString shown = AcquisitionSaveErrorText(QStringLiteral("T178\nT179"), QStringLiteral("T800"), saved);
-        EXPECT_TRUE(shown.startsWith(QLatin1String(c.lead))) << shown.toStdString();
-        EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(), [&](const QString& why) {
-            return shown.contains(why);
+        EXPECT_EQ(saved.Error, c.error) << saved.Reason.Detail.toStdString();
+        const QString shown = AcquisitionSaveErrorText(saved, texts);
+        EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(), [&](int why) {
+            return shown == QLatin1String(c.lead) + textOf(why);
         })) << shown.toStdString();
         // Nothing is lost: the recording waits to be saved elsewhere, as far
         // as it reached its disk, and the previous file is as it was.
@@ -630,5 +645,93 @@ TEST_F(Recorder, AFailedSaveSaysTheSystemsReason)
         }
         r.Discard();
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+// The recording's own disk fills up (a real small tmpfs): the write that
+// meets it is answered at once, with the reason and the file, and ends the
+// recording; every line before it is on the disk, whole, as each went whole
+// (the part of a line the disk took is cut off again); nothing more is
+// written. What was kept is any recording to save: beside it on the full
+// disk or elsewhere. The window's word on it is one box and one log line.
+TEST_F(Recorder, AWriteThatFailsEndsTheRecordingAtOnceAndKeepsWholeLines)
+{
+    const auto noSpace = QString::fromStdString(std::generic_category().message(ENOSPC));
+    const struct {
+        const char* name;
+        int banks;
+        bool elsewhere; // saved onto another disk, else beside it
+    } cases[] = {
+        {"one bank, saved beside it", 1, false},
+        {"two banks, saved elsewhere", 2, true},
+    };
+    plat::testing::FakePrompts prompts;
+    plat::ScopedServices withPrompts({.prompts = &prompts});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig::SmallDisk disk(8);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        prompts.clear();
+        log_.lines.clear();
+        TAcquisitionRecorder r(disk.filePath(QStringLiteral("Acquisition")));
+        clock_.setNow(1000);
+        ASSERT_TRUE(r.Start(c.banks, kStamp).Ok());
+        const QString temp = r.TempFileName();
+        QByteArray expected = AcquisitionHeader(c.banks, kStamp);
+        TAcqResult failed;
+        int lines = 0;
+        for (int tick = 1; tick <= 1000 && failed.Ok(); ++tick) {
+            clock_.advance(20);
+            failed = r.Append(ExampleSample());
+            if (failed.Ok()) {
+                expected += AcquisitionDataLine(static_cast<std::uint32_t>(tick * 20), ExampleSample(), c.banks);
+                ++lines;
+                // No buffer: every line is on the disk when Append returns.
+                ASSERT_EQ(QFileInfo(temp).size(), expected.size()) << "tick " << tick;
+            }
+        }
+        ASSERT_FALSE(failed.Ok()) << "the disk never filled up";
+        EXPECT_GT(lines, 100);
+        EXPECT_EQ(failed.Error, TAcqError::WriteFailed);
+        EXPECT_EQ(failed.Reason.Text, qz::files::kReasonDiskFull);
+        EXPECT_TRUE(failed.Reason.Detail.contains(temp) && failed.Reason.Detail.endsWith(noSpace))
+            << failed.Reason.Detail.toStdString();
+        EXPECT_EQ(failed.FileName, temp);
+
+        // The disk took part of the line that failed; the file holds the
+        // lines before it, whole, and reads back.
+        const QByteArray kept = readAll(temp);
+        EXPECT_NE(kept.size() % 4096, 0) << "the failed line did not start on the last page";
+        EXPECT_EQ(kept, expected);
+        EXPECT_FALSE(kept.endsWith('\n'));
+        const TAcquisitionReadResult back = ReadAcquisitionFile(temp);
+        EXPECT_TRUE(back.Ok());
+        EXPECT_EQ(back.Rows.size(), static_cast<std::size_t>(lines));
+
+        // The recording has ended: nothing more is written or answered.
+        EXPECT_FALSE(r.IsRecording());
+        EXPECT_FALSE(r.LostData());
+        clock_.advance(20);
+        EXPECT_TRUE(r.Append(ExampleSample()).Ok());
+        EXPECT_EQ(readAll(temp), expected);
+
+        RunAcquisitionInterrupted(r, failed, QStringLiteral("Caption"), texts);
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Caption"));
+        EXPECT_EQ(prompts.shown()[0].icon, plat::PromptIcon::Error);
+        EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("T802\nT810"));
+        ASSERT_EQ(log_.lines.size(), 1);
+        EXPECT_EQ(log_.lines[0], QStringLiteral("acquisition \"%1\" interrupted: %2").arg(temp, failed.Reason.Detail));
+
+        // Saved as any recording.
+        EXPECT_TRUE(r.HasUnsaved());
+        const QString target = c.elsewhere ? path("kept.txt") : disk.filePath(QStringLiteral("Acquisition/kept.txt"));
+        const TAcqResult saved = r.SaveAs(target);
+        ASSERT_TRUE(saved.Ok()) << saved.Reason.Detail.toStdString();
+        EXPECT_EQ(readAll(target), expected);
+        EXPECT_FALSE(r.HasUnsaved());
+        EXPECT_FALSE(QFile::exists(temp));
+        QFile::remove(target);
     }
 }

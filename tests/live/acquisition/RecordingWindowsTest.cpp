@@ -52,6 +52,8 @@ struct RecordingWindow {
     std::function<void()> stopAndSave;    // STOP and the save (the graph: STOP, then SAVE)
     std::function<bool()> showsRecording; // any sign of a recording: state, lamp, pictures, timer
     std::function<const TAcquisitionRecorder&()> recorder;
+    std::function<void()> tick; // the window's live tick, as its timer gives it
+    std::function<bool()> live; // the live tick's timer runs
 };
 
 // The live view and the auto-calibration window: REC and STOP pictures and
@@ -83,6 +85,8 @@ RecordingWindow openWindow(Kind kind, const QString& programFolder)
         w->LabelAcquisizioniClick();
         RecordingWindow r = recAndStop(w);
         r.showsRecording = [w, pictures = r.showsRecording] { return pictures() || !w->ImageView->isEnabled(); };
+        r.tick = [w] { w->TimerTimer(); };
+        r.live = [w] { return w->Timer->isActive(); };
         return r;
     }
     case Kind::Graph: {
@@ -100,9 +104,17 @@ RecordingWindow openWindow(Kind kind, const QString& programFolder)
                    w->ImageRunStop->releasedId() != 10085 || !w->ImageSaveFile->isEnabled();
         };
         r.recorder = [w]() -> const TAcquisitionRecorder& { return w->Recorder(); };
+        r.tick = [w] { w->TimerTimer(); };
+        r.live = [w] { return w->Timer->isActive(); };
         return r;
     }
-    case Kind::AutoCalibration: return recAndStop(new TFormCalibraTar(nullptr, nullptr, programFolder));
+    case Kind::AutoCalibration: {
+        auto* w = new TFormCalibraTar(nullptr, nullptr, programFolder);
+        RecordingWindow r = recAndStop(w);
+        r.tick = [w] { w->TimerBlinkTimer(); };
+        r.live = [w] { return w->TimerBlink->isActive(); };
+        return r;
+    }
     }
     return {};
 }
@@ -113,10 +125,16 @@ protected:
     {
         plat::SetProgramFolder(program.path());
         r.dm().EcuInfo.EcuType = 30;
+        livePolling();
+        r.connectEcu();
+    }
+    // The live frame polled by the windows' ticks, as the live view sets it
+    // up (and a window freed gives it back to the data module).
+    void livePolling()
+    {
         r.dm().SetPollItem(1);
         if (r.dm().TimerIO)
             r.dm().TimerIO->stop();
-        r.connectEcu();
     }
     ~RecordingWindowsTest() override { plat::SetProgramFolder(QString()); }
 
@@ -146,11 +164,12 @@ TEST_F(RecordingWindowsTest, ARecordingThatCannotStartSaysWhyAndShowsNoRecording
     const struct {
         const char* name;
         Place place;
-        QString reason;
+        int reason;     // the box's
+        QString detail; // the log's
     } places[] = {
-        {"a read-only disk", Place::ReadOnlyDisk, systemText(EROFS)},
-        {"a full disk", Place::FullDisk, systemText(ENOSPC)},
-        {"a file where the folder should be", Place::FileInTheWay, systemText(ENOTDIR)},
+        {"a read-only disk", Place::ReadOnlyDisk, qz::files::kReasonReadOnly, systemText(EROFS)},
+        {"a full disk", Place::FullDisk, qz::files::kReasonDiskFull, systemText(ENOSPC)},
+        {"a file where the folder should be", Place::FileInTheWay, qz::files::kReasonFileInTheWay, systemText(ENOTDIR)},
     };
     for (const auto& p : places) {
         for (Kind kind : {Kind::LiveView, Kind::Graph, Kind::AutoCalibration}) {
@@ -179,13 +198,11 @@ TEST_F(RecordingWindowsTest, ARecordingThatCannotStartSaysWhyAndShowsNoRecording
             const plat::PromptRequest& box = r.prompts.shown()[0];
             EXPECT_EQ(box.caption, w.dialog->windowTitle());
             EXPECT_EQ(box.icon, plat::PromptIcon::Error);
-            EXPECT_TRUE(box.text.startsWith(rig::text(qz::live::kAcqStringCannotStart) + QLatin1Char('\n')))
-                << box.text.toStdString();
-            EXPECT_TRUE(box.text.contains(p.reason)) << box.text.toStdString();
+            EXPECT_EQ(box.text, rig::text(qz::live::kAcqStringCannotStart) + QLatin1Char('\n') + rig::text(p.reason));
             ASSERT_EQ(log.lines.size(), 1);
             EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("acquisition \"%1").arg(acquisition())))
                 << log.lines[0].toStdString();
-            EXPECT_TRUE(log.lines[0].contains(QLatin1String(" not started: ")) && log.lines[0].contains(p.reason))
+            EXPECT_TRUE(log.lines[0].contains(QLatin1String(" not started: ")) && log.lines[0].endsWith(p.detail))
                 << log.lines[0].toStdString();
             EXPECT_FALSE(w.showsRecording());
             EXPECT_FALSE(w.recorder().HasUnsaved());
@@ -234,7 +251,8 @@ TEST_F(RecordingWindowsTest, AGraphRunThatCannotStartKeepsTheUnsavedRecording)
     ASSERT_TRUE(disk.makeReadOnly());
     w.rec();
     ASSERT_EQ(r.prompts.shown().size(), 1u);
-    EXPECT_TRUE(r.prompts.shown()[0].text.contains(systemText(EROFS))) << r.prompts.shown()[0].text.toStdString();
+    EXPECT_EQ(r.prompts.shown()[0].text,
+              rig::text(qz::live::kAcqStringCannotStart) + QLatin1Char('\n') + rig::text(qz::files::kReasonReadOnly));
     EXPECT_FALSE(w.showsRecording());
     EXPECT_EQ(graph.Store().Rows(), drawn);
     EXPECT_EQ(w.recorder().TempFileName(), temp);
@@ -248,6 +266,84 @@ TEST_F(RecordingWindowsTest, AGraphRunThatCannotStartKeepsTheUnsavedRecording)
     EXPECT_EQ(saved.readAll(), recorded);
     EXPECT_FALSE(w.recorder().HasUnsaved());
     w.dialog.reset();
+}
+
+// The "Acquisition" folder on a disk that fills up during the recording:
+// each window says so once, within a second of the line the disk no longer
+// took, with its caption, the text of an interrupted recording and the
+// reason, and logs the temporary file; it shows itself not recording while
+// the live view and the auto-calibration window go on reading the ECU. The
+// lines written before stay, whole, and are saved the way STOP saves (the
+// graph: by SAVE); the saved file reads back.
+TEST_F(RecordingWindowsTest, ARecordingThatTheDiskEndsSaysWhyOnceAndKeepsItsLines)
+{
+    for (Kind kind : {Kind::LiveView, Kind::Graph, Kind::AutoCalibration}) {
+        SCOPED_TRACE(nameOf(kind));
+        rig::SmallDisk disk(8);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        QFile::remove(acquisition());
+        ASSERT_TRUE(QFile::link(disk.path(), acquisition()));
+        r.prompts.clear();
+        log.lines.clear();
+        dialogs.shown.clear();
+        const QString saved = QDir(program.path()).filePath(QStringLiteral("kept.txt"));
+        QFile::remove(saved);
+        dialogs.script(saved);
+        livePolling();
+
+        RecordingWindow w = openWindow(kind, program.path());
+        w.rec();
+        ASSERT_TRUE(w.showsRecording());
+        const QString temp = w.recorder().TempFileName();
+        // 20 ms ticks until the box: the disk holds some 150 lines.
+        int ticks = 0;
+        while (r.prompts.shown().empty() && ticks < 1000) {
+            r.clock.advance(20);
+            w.tick();
+            ++ticks;
+        }
+        ASSERT_EQ(r.prompts.shown().size(), 1u) << "no box after " << ticks << " ticks";
+        const plat::PromptRequest& box = r.prompts.shown()[0];
+        EXPECT_EQ(box.caption, w.dialog->windowTitle());
+        EXPECT_EQ(box.icon, plat::PromptIcon::Error);
+        EXPECT_EQ(box.text, rig::text(qz::live::kAcqStringInterrupted) + QLatin1Char('\n') +
+                                rig::text(qz::files::kReasonDiskFull));
+        ASSERT_EQ(log.lines.size(), 1);
+        EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("acquisition \"%1\" interrupted: ").arg(temp)) &&
+                    log.lines[0].endsWith(systemText(ENOSPC)))
+            << log.lines[0].toStdString();
+        EXPECT_FALSE(w.showsRecording());
+
+        if (kind == Kind::Graph) {
+            // The run ended with its recording; SAVE saves what was kept.
+            EXPECT_TRUE(dialogs.shown.empty());
+            static_cast<TFormGraficoDrt&>(*w.dialog).ImageSaveFileClick();
+        } else {
+            // The window goes on reading the ECU.
+            EXPECT_TRUE(w.live());
+        }
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_TRUE(dialogs.shown[0].save);
+        EXPECT_EQ(r.prompts.shown().size(), 1u);
+        EXPECT_FALSE(w.recorder().HasUnsaved());
+        const qz::live::TAcquisitionReadResult back = qz::live::ReadAcquisitionFile(saved);
+        EXPECT_TRUE(back.Ok()) << int(back.Error) << " line " << back.Line;
+        // Every tick brought a frame: the box came at the tick whose line the
+        // disk did not take.
+        EXPECT_GT(back.Rows.size(), 50u);
+        EXPECT_LE(static_cast<std::size_t>(ticks), back.Rows.size() + 1) << "the failure was seen late";
+
+        // A STOP now and more ticks: nothing more to say or write.
+        r.clock.advance(20);
+        w.tick();
+        w.stopAndSave();
+        EXPECT_EQ(r.prompts.shown().size(), 1u);
+        EXPECT_EQ(log.lines.size(), 1);
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        w.dialog.reset();
+        QFile::remove(acquisition());
+    }
 }
 
 } // namespace

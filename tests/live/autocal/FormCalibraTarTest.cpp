@@ -3,10 +3,11 @@
 // calling its handler.
 #include "live/autocal/FormCalibraTar.h"
 #include "datamodule/core/ItemCatalogue.h"
+#include "datamodule/core/ItemCodes.h"
 #include "live/acquisition/AcquisitionRecorder.h"
 #include "live/autocal/CalibraTarPlacements.h"
-#include "tests/support/rig/DataModuleRig.h"
 #include "tests/support/PlacementCheck.h"
+#include "tests/support/rig/DataModuleRig.h"
 
 #include "plat/Colors.h"
 #include "plat/Desktop.h"
@@ -32,10 +33,17 @@ using taratura::Running;
 
 class FormCalibraTarTest : public ::testing::Test {
 protected:
-    explicit FormCalibraTarTest(const std::string& profile = "type=30;autocalms=1200")
-        : r({.profile = profile})
+    explicit FormCalibraTarTest(const std::string& profile = "type=30;autocalms=1200") : r({.profile = profile}) {}
+
+    // The data module as the connect leaves it: the ECU's image read, and
+    // the sensor tables built from it.
+    void SetUp() override
     {
         r.connectEcu();
+        r.dm().EcuInfo.EcuType = static_cast<std::uint8_t>(r.sim().CurrentProfile().type);
+        ASSERT_TRUE(r.dm().TransferData(TStreamDati::TRANSFER_READ_ECU, {}, 0, TStreamDati::TRANSFER_ALL_GROUPS, 0, 0));
+        r.dm().Modified = 0;
+        r.sim().ClearCalls();
         r.dm().TimerIO->start();
     }
 
@@ -361,10 +369,9 @@ TEST_F(FormCalibraTarTest, RecordingWritesAndSavesTheAcquisition)
         ASSERT_EQ(r.prompts.shown().size(), 1u);
         EXPECT_EQ(r.prompts.shown()[0].icon, plat::PromptIcon::Error);
         // The window's own text for the cause (a folder is no file that
-        // cannot be overwritten), then the system's reason on a line of its own.
-        EXPECT_TRUE(r.prompts.shown()[0].text.startsWith(rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n')))
-            << r.prompts.shown()[0].text.toStdString();
-        EXPECT_TRUE(r.prompts.shown()[0].text.contains(folderInTheWay));
+        // cannot be overwritten), then the reason on a line of its own.
+        EXPECT_EQ(r.prompts.shown()[0].text, rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n') +
+                                                 rig::text(qz::files::kReasonFolderInTheWay));
         EXPECT_EQ(r.prompts.shown()[0].caption, rig::text(4)); // the window's title, "Autotaratura"
         EXPECT_EQ(dialogs.shown.size(), 4u);
     }
@@ -453,10 +460,20 @@ TEST_F(FormCalibraTarMeasuringTest, TicksWithoutAFrameNeitherJudgeNorMeasure)
     ASSERT_EQ(w->AutoCalibrationState, taratura::Measuring);
     tick();
     ASSERT_GT(measures(), 0u) << "a tick with a frame measures";
+    // Judged through the engine table built from the ECU's image: the warm
+    // reducer stands above the calibration's lowest temperature.
+    ASSERT_GT(r.dm().SensorTables.Engine.points, 1);
+    const double reducer = static_cast<double>(r.dm().TempMotoreFromRaw(w->Values().ReducerTempRaw));
+    const double lowest = static_cast<double>(r.dm().GetValueByCode(dm::kCalibrationTempCode));
+    ASSERT_GT(reducer, lowest);
 
-    // Every frame read fails while the reconnect works: the step waits, it
-    // neither ends on the last frame's values nor measures with them.
+    // Every frame read fails while the reconnect works: the step waits. It
+    // neither judges the last frame's values (with the lowest temperature
+    // raised above that reducer meanwhile, that would end it) nor measures
+    // with them.
     r.sim().AddFault({.op = protovyx::Op::ReadBlock, .times = -1});
+    ASSERT_EQ(r.dm().SetValueByCode(dm::kCalibrationTempCode, reducer + 10), 1);
+    ASSERT_GT(static_cast<double>(r.dm().GetValueByCode(dm::kCalibrationTempCode)), reducer);
     const std::size_t before = measures();
     for (int i = 0; i < 50; ++i)
         tick();
@@ -464,6 +481,7 @@ TEST_F(FormCalibraTarMeasuringTest, TicksWithoutAFrameNeitherJudgeNorMeasure)
     EXPECT_EQ(measures(), before);
     EXPECT_EQ(w->AutoCalibrationState, taratura::Measuring) << w->LabelOperazione->text().toStdString();
 
+    ASSERT_EQ(r.dm().SetValueByCode(dm::kCalibrationTempCode, lowest), 1);
     r.sim().ClearFaults();
     tick();
     EXPECT_TRUE(w->ReadingsCurrent());

@@ -337,9 +337,8 @@ TEST_F(FormGraficoDrtTest, SaveOverAFolderSaysSoAndAsksAgain)
     const plat::PromptRequest& box = r.prompts.shown()[0];
     // The save's own text (a folder is no file that cannot be overwritten),
     // then the reason on a line of its own.
-    EXPECT_TRUE(box.text.startsWith(rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n')))
-        << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(blocked));
+    EXPECT_EQ(box.text, rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n') +
+                            rig::text(qz::files::kReasonFolderInTheWay));
     // The window's title, in the language shown: the name of the live
     // view's control that opens it.
     EXPECT_EQ(box.caption, w->windowTitle());

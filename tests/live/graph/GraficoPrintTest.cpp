@@ -2,7 +2,8 @@
 // through STAMPA into a PDF, and the texts the page holds read back with
 // pdftotext (poppler-utils): every axis label, axis title and legend title
 // whole, inside the print margins, as tall as their fonts' point sizes and
-// clear of each other.
+// clear of each other; the page drawn with pdftoppm: the legend's frame whole,
+// its four edges alike, and the curves broken where the recording is.
 #include "live/graph/GraficoPrint.h"
 #include "live/graph/FormGraficoDrt.h"
 #include "tests/support/rig/DataModuleRig.h"
@@ -28,6 +29,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -97,14 +99,21 @@ std::optional<PdfPage> readPdfTexts(const QString& pdf, std::string& error)
     return page;
 }
 
-// The first page drawn by pdftoppm (poppler-utils) at dpi dots to the inch.
-QImage renderPdf(const QString& pdf, int dpi, std::string& error)
+// The first page drawn by pdftoppm (poppler-utils) at dpi dots to the inch;
+// only the dots of crop when it is given.
+QImage renderPdf(const QString& pdf, int dpi, std::string& error, const QRect& crop = {})
 {
     const QString base = pdf + QStringLiteral(".page");
+    QStringList arguments{QStringLiteral("-png"), QStringLiteral("-r"),         QString::number(dpi),
+                          QStringLiteral("-f"),   QStringLiteral("1"),          QStringLiteral("-l"),
+                          QStringLiteral("1"),    QStringLiteral("-singlefile")};
+    if (!crop.isEmpty())
+        arguments << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y")
+                  << QString::number(crop.y()) << QStringLiteral("-W") << QString::number(crop.width())
+                  << QStringLiteral("-H") << QString::number(crop.height());
+    arguments << pdf << base;
     QProcess tool;
-    tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                            QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base});
+    tool.start(QStringLiteral("pdftoppm"), arguments);
     if (!tool.waitForStarted(10000) || !tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit ||
         tool.exitCode() != 0) {
         error = "pdftoppm failed (Debian package poppler-utils): " + tool.readAllStandardError().toStdString();
@@ -174,6 +183,42 @@ QRect legendFrame(const QImage& page, const QRectF& titles, double k, std::strin
         return {};
     }
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// How many dots across each edge of a frame is (left, top, right, bottom),
+// the fewest and the most at seven places along its middle: counted from the
+// first dark dot met coming in from `outside` dots out of the frame's edge
+// (frame: around the edges' inner sides, give or take a few dots).
+struct EdgeWidth {
+    int least = 0;
+    int most = 0;
+};
+std::array<EdgeWidth, 4> frameEdgeWidths(const QImage& page, const QRect& frame, int outside)
+{
+    const auto dark = [&page](int x, int y) { return page.rect().contains(x, y) && qGray(page.pixel(x, y)) < 128; };
+    const auto across = [&](int x, int y, int dx, int dy) {
+        for (int i = 0; i < 2 * outside && !dark(x, y); ++i, x += dx, y += dy) {
+        }
+        int n = 0;
+        for (; dark(x, y); x += dx, y += dy)
+            ++n;
+        return n;
+    };
+    std::array<EdgeWidth, 4> widths;
+    for (std::size_t edge = 0; edge < widths.size(); ++edge) {
+        for (int i = 2; i <= 8; ++i) {
+            const int y = frame.top() + frame.height() * i / 10;
+            const int x = frame.left() + frame.width() * i / 10;
+            const int n = edge == 0   ? across(frame.left() - outside, y, 1, 0)
+                          : edge == 1 ? across(x, frame.top() - outside, 0, 1)
+                          : edge == 2 ? across(frame.right() + outside, y, -1, 0)
+                                      : across(x, frame.bottom() + outside, 0, -1);
+            EdgeWidth& w = widths[edge];
+            w.least = i == 2 ? n : std::min(w.least, n);
+            w.most = i == 2 ? n : std::max(w.most, n);
+        }
+    }
+    return widths;
 }
 
 // The printer behind the window's STAMPA: one copy, into a PDF.
@@ -421,6 +466,31 @@ TEST_F(GraficoPrintTest, PrintedChartHoldsEveryTextWholeInsideTheMarginsAtItsPoi
             EXPECT_TRUE(framePoints.contains(titlesBox));
             EXPECT_TRUE(inside.adjusted(-1, -1, 1, 1).contains(framePoints));
             EXPECT_LE(framePoints.bottom(), plot.bottom() + 1);
+
+            // Its four edges alike: as many dots across each, at 600 dots
+            // to the inch (a dot apart at most, where an edge falls between
+            // dots), none cut by the chart's edge.
+            constexpr int kFineDpi = 600;
+            const double fine = kFineDpi / 72.0;
+            const QRect around = QRectF(framePoints.topLeft() * fine, framePoints.size() * fine)
+                                     .toAlignedRect()
+                                     .adjusted(-kFineDpi / 10, -kFineDpi / 10, kFineDpi / 10, kFineDpi / 10);
+            const QImage edges = renderPdf(pdf, kFineDpi, error, around);
+            ASSERT_FALSE(edges.isNull()) << error;
+            const QRect frameThere =
+                QRectF(framePoints.topLeft() * fine, framePoints.size() * fine).toRect().translated(-around.topLeft());
+            const std::array<EdgeWidth, 4> widths = frameEdgeWidths(edges, frameThere, kFineDpi / 24);
+            const char* const edgeNames[] = {"left", "top", "right", "bottom"};
+            int least = widths[0].least, most = widths[0].most;
+            std::string across;
+            for (std::size_t e = 0; e < widths.size(); ++e) {
+                least = std::min(least, widths[e].least);
+                most = std::max(most, widths[e].most);
+                across += std::string(e ? ", " : "") + edgeNames[e] + " " + std::to_string(widths[e].least) + ".." +
+                          std::to_string(widths[e].most);
+            }
+            EXPECT_GE(least, 2) << "dots across the edges: " << across;
+            EXPECT_LE(most - least, 1) << "dots across the edges: " << across;
         }
 
         // Every text inside the margins, as tall as its font says on paper

@@ -176,7 +176,7 @@ TEST_F(FormVisualizzaTest, OneTickShowsTheEngineModel)
     EXPECT_EQ(w->Values().Rpm, rpm);
     EXPECT_EQ(w->LabelGiri->text(), QString::number(rpm / 10 * 10));
     EXPECT_EQ(w->Values().StatusFlags, b[11]);
-    EXPECT_DOUBLE_EQ(w->Values().ReducerTemp, static_cast<double>(dm::TempMotoreFromRaw(b[12])));
+    EXPECT_DOUBLE_EQ(w->Values().ReducerTemp, static_cast<double>(r.dm().TempMotoreFromRaw(b[12])));
     EXPECT_NE(w->LabTempRid->text(), rig::text(91));
     EXPECT_NE(w->LabPressione->text(), rig::text(91));
     EXPECT_GT(w->ShapePressione->width(), 0);
@@ -617,16 +617,15 @@ TEST_F(FormVisualizzaTest, RecordingIsSavedByNameOrDiscarded)
     EXPECT_TRUE(r.prompts.shown().empty());
 
     // A folder where the file should be: the save's own text and the
-    // system's reason, then the dialog again.
+    // reason, then the dialog again.
     const QString folderInTheWay = acquisition("taken.txt");
     ASSERT_TRUE(QDir().mkpath(folderInTheWay));
     w->ImageRecClick();
     dialogs.script(folderInTheWay);
     w->ImageStopClick();
     ASSERT_EQ(r.prompts.shown().size(), 1u);
-    EXPECT_TRUE(r.prompts.shown()[0].text.startsWith(rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n')))
-        << r.prompts.shown()[0].text.toStdString();
-    EXPECT_TRUE(r.prompts.shown()[0].text.contains(folderInTheWay));
+    EXPECT_EQ(r.prompts.shown()[0].text, rig::text(qz::live::kAcqStringCannotSave) + QLatin1Char('\n') +
+                                             rig::text(qz::files::kReasonFolderInTheWay));
     EXPECT_EQ(r.prompts.shown()[0].caption, rig::text(5)); // the window's title, "Visualizza"
     EXPECT_EQ(dialogs.shown.size(), 4u);
 }

@@ -2,6 +2,7 @@
 // ECU, with scripted message boxes and a fake mailer.
 #include "shell/file/FormFile.h"
 #include "datamodule/files/ConfigCheck.h"
+#include "datamodule/files/FailureReason.h"
 #include "datamodule/files/IniDocument.h"
 #include "datamodule/files/SaveFile.h"
 #include "datamodule/files/Scrambler.h"
@@ -441,10 +442,7 @@ TEST_F(FormFileTest, AFailedLoadWritesNothingToTheConnectedEcu)
         // The user is told, once a try, and why.
         ASSERT_EQ(r.prompts.shown().size(), answers.size());
         for (const plat::PromptRequest& box : r.prompts.shown()) {
-            EXPECT_EQ(box.text, rig::text(301) + u'\n' + lpg(QStringLiteral("Rotto.zc4")) +
-                                    QStringLiteral(" is larger than the %1 bytes a file of this kind can be")
-                                        .arg(qz::files::kMaxInputFileSize) +
-                                    u'\n' + rig::text(47));
+            EXPECT_EQ(box.text, rig::text(301) + u'\n' + rig::text(qz::files::kReasonTooLarge) + u'\n' + rig::text(47));
             EXPECT_EQ(box.buttons, plat::PromptButtons::YesNo);
             EXPECT_EQ(box.icon, plat::PromptIcon::Error);
         }
@@ -488,10 +486,10 @@ TEST_F(FormFileTest, DamagedOrForeignFilesNeverReachTheEcu)
             const plat::PromptRequest& box = r.prompts.shown()[0];
             if (damaged.refused) {
                 // The load error with the check's reason, and the image as it was.
-                EXPECT_EQ(box.text, rig::text(301) + u'\n' +
-                                        QString::fromUtf8(
-                                            qz::files::CheckConfigurationFile(damaged.bytes, r.dm().FileKey()).reason) +
-                                        u'\n' + rig::text(47));
+                EXPECT_EQ(box.text,
+                          rig::text(301) + u'\n' +
+                              rig::text(qz::files::CheckConfigurationFile(damaged.bytes, r.dm().FileKey()).text) +
+                              u'\n' + rig::text(47));
                 EXPECT_EQ(box.buttons, plat::PromptButtons::YesNo);
                 EXPECT_EQ(box.icon, plat::PromptIcon::Error);
                 EXPECT_EQ(writes, 0) << "a refused file reached the ECU";
@@ -633,13 +631,12 @@ TEST_F(FormFileTest, TheNewNameIsStoredOnlyOnceTheSaveSucceeded)
             if (fails) {
                 EXPECT_FALSE(QFileInfo::exists(file));
                 ASSERT_EQ(r.prompts.shown().size(), 1u);
-                // What failed, the system's reason, and whether to retry.
+                // What failed, why, and whether to retry.
                 const plat::PromptRequest& box = r.prompts.shown()[0];
                 EXPECT_TRUE(box.text.startsWith(rig::text(304) + u'\n'));
                 const QStringList lines = box.text.split(u'\n');
                 ASSERT_EQ(lines.size(), 3) << box.text.toStdString();
-                EXPECT_TRUE(lines[1].contains(QString::fromStdString(std::generic_category().message(ENOSPC))))
-                    << lines[1].toStdString();
+                EXPECT_EQ(lines[1], rig::text(qz::files::kReasonDiskFull));
                 EXPECT_EQ(lines[2], rig::text(47));
                 EXPECT_EQ(box.buttons, plat::PromptButtons::YesNo);
                 EXPECT_EQ(box.icon, plat::PromptIcon::Error);
@@ -697,7 +694,10 @@ TEST_F(FormFileTest, ALinkDropInTheEcuWriteAsksAndSaysWhatTheEcuHolds)
         const auto& shown = r.prompts.shown();
         ASSERT_EQ(shown.size(), retries.size() + 1) << r.prompts.texts().join(u'|').toStdString();
         for (std::size_t i = 0; i < retries.size(); ++i) {
-            EXPECT_EQ(shown[i].text, rig::text(i == 0 ? 303 : 17) + u' ' + rig::text(47));
+            // The first says the link was lost.
+            EXPECT_EQ(shown[i].text,
+                      i == 0 ? rig::text(303) + u'\n' + rig::text(qz::files::kReasonLinkLost) + u'\n' + rig::text(47)
+                             : rig::text(17) + u' ' + rig::text(47));
             EXPECT_EQ(shown[i].buttons, plat::PromptButtons::YesNo);
             EXPECT_EQ(shown[i].icon, plat::PromptIcon::Error);
         }

@@ -2,6 +2,7 @@
 #include "shell/firmware/FirmwareImage.h"
 
 #include "datamodule/files/EncryptedContainer.h"
+#include "datamodule/files/FailureReason.h"
 #include "plat/ProgramVersion.h"
 #include "product/constants/BuildConstants.h"
 #include "product/firmware/WholeImage.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -420,6 +422,25 @@ std::vector<WholeCase> wholeImageCases()
 TEST(WholeImage, RefusesWhatWouldLeaveTheEcuWithoutItsApplication)
 {
     const TApplicationRange range = ApplicationRangeOf(30).value();
+    // What the box says of each fault: fewer reasons than faults, in the
+    // words a workshop needs.
+    using namespace qz::files;
+    const std::map<TImageFault, int> shown = {
+        {TImageFault::None, 0},
+        {TImageFault::OutsideRange, kReasonOutsideMemory},
+        {TImageFault::NoEndRecord, kReasonFirmwareCutShort},
+        {TImageFault::WrongCount, kReasonFirmwareCutShort},
+        {TImageFault::NoDataRecord, kReasonFirmwareNoData},
+        {TImageFault::SecondCountRecord, kReasonRecordsOutOfOrder},
+        {TImageFault::DataAfterCount, kReasonRecordsOutOfOrder},
+        {TImageFault::RecordAfterEnd, kReasonRecordsOutOfOrder},
+        {TImageFault::WrongEndKind, kReasonRecordsOutOfOrder},
+        {TImageFault::MixedDataKinds, kReasonRecordsOutOfOrder},
+        {TImageFault::HeaderAmongData, kReasonRecordsOutOfOrder},
+        {TImageFault::Overlap, kReasonAddressTwice},
+        {TImageFault::BadLineEnd, kReasonRecordDamaged},
+        {TImageFault::BadRecord, kReasonRecordChecksum}, // the case changes a digit
+    };
     for (const WholeCase& c : wholeImageCases()) {
         SCOPED_TRACE(c.name);
         // The text passes the record syntax check (all but the damaged
@@ -432,6 +453,7 @@ TEST(WholeImage, RefusesWhatWouldLeaveTheEcuWithoutItsApplication)
         const TWholeImageCheck whole = CheckWholeFirmwareImage(prefixed(c.text).view(), 0x1E05, 0);
         EXPECT_EQ(whole.verdict.fault, c.fault);
         EXPECT_EQ(whole.Ok(), c.fault == TImageFault::None);
+        EXPECT_EQ(whole.ReasonText(), shown.at(c.fault));
     }
 }
 
@@ -538,16 +560,25 @@ TEST(FirmwareFileLoad, OpenHeaderAndContainerFailures)
     const QByteArray header(qz::files::kContainerHeader, qz::files::kContainerHeaderLength);
     const std::string plain = WriteFirmwareImage(baseSpec());
 
-    EXPECT_STREQ(LoadFirmwareFile(dir.filePath("missing.zp4")).Code(), "P03");
-    EXPECT_STREQ(LoadFirmwareFile(dir.path()).Code(), "P03");
-    EXPECT_STREQ(LoadFirmwareFile(QString()).Code(), "P03");
-    EXPECT_STREQ(LoadFirmwareFile(write("plain.zp4", QByteArray::fromStdString(plain))).Code(), "P04");
-    EXPECT_STREQ(LoadFirmwareFile(write("tiny.zp4", "ENCRYPTED")).Code(), "P04");
-    EXPECT_STREQ(LoadFirmwareFile(write("empty.zp4", QByteArray())).Code(), "P04");
+    // The code and the reason the box gives.
+    using namespace qz::files;
+    const auto expectRefused = [](const QString& file, const char* code, int reason) {
+        SCOPED_TRACE(file.toStdString());
+        const TFirmwareLoad load = LoadFirmwareFile(file);
+        EXPECT_STREQ(load.Code(), code);
+        EXPECT_EQ(load.reasonText, reason);
+        EXPECT_FALSE(load.reason.empty());
+    };
+    expectRefused(dir.filePath("missing.zp4"), "P03", kReasonNotFound);
+    expectRefused(dir.path(), "P03", kReasonFolderInTheWay);
+    expectRefused(QString(), "P03", kReasonNotFound);
+    expectRefused(write("plain.zp4", QByteArray::fromStdString(plain)), "P04", kReasonNotFirmware);
+    expectRefused(write("tiny.zp4", "ENCRYPTED"), "P04", kReasonNotFirmware);
+    expectRefused(write("empty.zp4", QByteArray()), "P04", kReasonFileEmpty);
     // The right header but shorter than the container's head.
-    EXPECT_STREQ(LoadFirmwareFile(write("short.zp4", header + QByteArray(143, 'x'))).Code(), "P04");
+    expectRefused(write("short.zp4", header + QByteArray(143, 'x')), "P04", kReasonFirmwareDamaged);
     // Just the head: an empty image holds no record to send.
-    EXPECT_STREQ(LoadFirmwareFile(write("head.zp4", header + QByteArray(144, 'x'))).Code(), "P04");
+    expectRefused(write("head.zp4", header + QByteArray(144, 'x')), "P04", kReasonFirmwareNoData);
     // Above 16 MiB, whatever it holds.
     {
         QFile f(dir.filePath("huge.zp4"));
@@ -555,7 +586,7 @@ TEST(FirmwareFileLoad, OpenHeaderAndContainerFailures)
         f.write(qz::files::EncryptContainer(QByteArrayView(plain.data(), qsizetype(plain.size())), 1));
         ASSERT_TRUE(f.resize(kMaxFirmwareFileSize + 1));
         f.close();
-        EXPECT_STREQ(LoadFirmwareFile(f.fileName()).Code(), "P04");
+        expectRefused(f.fileName(), "P04", kReasonTooLarge);
     }
 }
 

@@ -143,6 +143,11 @@ public:
 };
 
 QString coded(const QString& body, const QString& code) { return body + QStringLiteral("\n(ERR.CODE: ") + code + ")"; }
+// A refusal's box: the text, the reason on a line of its own, the code.
+QString refused(const QString& body, int reason, const QString& code)
+{
+    return coded(body + QStringLiteral("\nT") + QString::number(reason), code);
+}
 
 // The lines of the good image, without their line ends: three S0 records,
 // 16 data records (lines 4 to 19), the count and the end record.
@@ -215,23 +220,23 @@ TEST(FirmwareProgramming, ChecksBeforeTheDownloadStopWithTheirCode)
         return s;
     };
     const Case cases[] = {
-        {"no ECU answers", "present=0", [](Programming& p) { return p.image(goodSpec()); }, coded(t42, "P01"),
+        {"no ECU answers", "present=0", [](Programming& p) { return p.image(goodSpec()); }, refused(t42, 832, "P01"),
          "the ECU gave no boot identity (status 0x1: no answer on the link)"},
         {"boot identity call refused", "fail=DetectEcu:-1:status16", [](Programming& p) { return p.image(goodSpec()); },
-         coded(t42, "P01"), "the ECU gave no boot identity (status 0x10)"},
+         refused(t42, 832, "P01"), "the ECU gave no boot identity (status 0x10)"},
         {"file of another type", "", [](Programming& p) { return p.image(goodSpec(), qz::FirmwareFileExtension(31)); },
-         coded(t42, "P02"),
+         refused(t42, 850, "P02"),
          "the extension \"." + zp8 + "\" does not fit ECU type 30 (boot id 0x1E05), whose files end in \"." + zp4 +
              "\""},
-        {"model byte 4", "model=4", [](Programming& p) { return p.image(goodSpec()); }, coded(t42, "P02"),
+        {"model byte 4", "model=4", [](Programming& p) { return p.image(goodSpec()); }, refused(t42, 854, "P02"),
          "boot id 0x1E04: model byte 4 takes no firmware of this program"},
-        {"extension in other case", "", [](Programming& p) { return p.image(goodSpec(), "ZP4"); }, coded(t42, "P02"),
-         "the extension \".ZP4\" does not fit ECU type 30"},
+        {"extension in other case", "", [](Programming& p) { return p.image(goodSpec(), "ZP4"); },
+         refused(t42, 850, "P02"), "the extension \".ZP4\" does not fit ECU type 30"},
         {"missing file", "", [](Programming& p) { return p.dir.filePath(QStringLiteral("none.zp4")); },
-         coded(t42, "P03"), "cannot open it: No such file or directory"},
+         refused(t42, 813, "P03"), "cannot open it: No such file or directory"},
         {"plain S-records", "",
          [](Programming& p) { return p.file("plain.zp4", fw::WriteFirmwareImage(goodSpec()), false); },
-         coded(t42, "P04"), "no encrypted container: the file does not start with ENCRYPTED_FILE_V_01.01"},
+         refused(t42, 840, "P04"), "no encrypted container: the file does not start with ENCRYPTED_FILE_V_01.01"},
         {"truncated container", "",
          [](Programming& p) {
              const QString path = p.image(goodSpec());
@@ -240,26 +245,27 @@ TEST(FirmwareProgramming, ChecksBeforeTheDownloadStopWithTheirCode)
              f.resize(100);
              return path;
          },
-         coded(t42, "P04"), "the encrypted container is cut short or damaged"},
+         refused(t42, 841, "P04"), "the encrypted container is cut short or damaged"},
         {"broken consistency", "",
          [&](Programming& p) { return p.image(spec([](auto& s) { s.breakConsistency = true; })); },
-         coded(t347, "P13/1"), "the metadata of the second S0 record are broken: the check byte does not fit"},
+         refused(t347, 849, "P13/1"), "the metadata of the second S0 record are broken: the check byte does not fit"},
         {"image for type 31", "",
-         [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.type = 31; }), "zp4"); }, coded(t347, "P13/2"),
-         "the image is for ECU type 31, the ECU is type 30"},
+         [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.type = 31; }), "zp4"); },
+         refused(t347, 850, "P13/2"), "the image is for ECU type 31, the ECU is type 30"},
         {"variant not supported", "hw=5",
          [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.variantMask = 0x1F; })); },
-         coded(t347, "P13/3"), "the image does not support hardware variant 5 of the ECU (variant mask 31)"},
+         refused(t347, 851, "P13/3"), "the image does not support hardware variant 5 of the ECU (variant mask 31)"},
         {"version too old for a personalised ECU", "customer=3",
-         [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.version = 0x1DFF; })); }, coded(t347, "P13/4"),
+         [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.version = 0x1DFF; })); },
+         refused(t347, 852, "P13/4"),
          "image version 29.255 is below 30.0, the least a personalised ECU of type 30 takes"},
         {"program too old", "",
          [&](Programming& p) { return p.image(spec([](auto& s) { s.meta.minProgramVersion = 0x6300; })); },
-         coded(t347, "P13/5"), "the image needs program version 99.0, this is "},
+         refused(t347, 853, "P13/5"), "the image needs program version 99.0, this is "},
         {"two S0 records", "", [&](Programming& p) { return p.image(spec([](auto& s) { s.s0Records = 2; })); },
-         coded(t347, "P13/7"), "2 S0 records, where an image has three"},
+         refused(t347, 849, "P13/7"), "2 S0 records, where an image has three"},
         {"four S0 records in boot mode", "type=3;boottype=30",
-         [&](Programming& p) { return p.image(spec([](auto& s) { s.s0Records = 4; })); }, coded(t347, "P13/6"),
+         [&](Programming& p) { return p.image(spec([](auto& s) { s.s0Records = 4; })); }, refused(t347, 849, "P13/6"),
          "4 S0 records, where an image has three"},
     };
     for (const Case& k : cases) {
@@ -299,7 +305,7 @@ TEST(FirmwareProgramming, ARefusedFileLeavesAConnectedEcuConnected)
     Programming p("type=30");
     p.connect();
     p.program(p.image(goodSpec(), qz::FirmwareFileExtension(31)));
-    EXPECT_EQ(p.boxes(), QStringList{coded(QStringLiteral("T42"), QStringLiteral("P02"))});
+    EXPECT_EQ(p.boxes(), QStringList{refused(QStringLiteral("T42"), 850, QStringLiteral("P02"))});
     EXPECT_TRUE(p.rig.sim().LinkOpen());
     EXPECT_EQ(p.calls("Disconnect"), 0);
     EXPECT_EQ(p.window->ImageConnected->currentId(), 10001);
@@ -315,7 +321,7 @@ TEST(FirmwareProgramming, AWrongFileForAnEcuInBootModeLeavesItAsItWasAndTheRight
     QApplication::processEvents();
     ASSERT_EQ(p.boxes().size(), 2) << p.boxes().join(" | ").toStdString();
     EXPECT_TRUE(p.boxes()[0].endsWith(QStringLiteral("(ERR.CODE: C05)")));
-    EXPECT_EQ(p.boxes()[1], coded(QStringLiteral("T42"), QStringLiteral("P02")));
+    EXPECT_EQ(p.boxes()[1], refused(QStringLiteral("T42"), 850, QStringLiteral("P02")));
 
     // Offline with the ECU in boot mode: no link, no version it did not
     // read, and the poll step asks the ECU nothing.
@@ -356,14 +362,15 @@ TEST(FirmwareProgramming, ADamagedImageIsNeverSent)
         const char* name;
         std::size_t at;
         int bit;        // flipped in the container; -1: the digit is changed instead
+        int reason;     // what the box says
     };
     const Case cases[] = {
-        {"a data digit, flipped bit", middle + 12, 0x01},
-        {"a data digit changed", middle + 14, -1},
-        {"the checksum", lineEnd - 2, 0x04},
-        {"the title record", 6, 0x02},
-        {"a line end", lineEnd, 0x01},
-        {"the count record's kind", countRecord + 1, 0x01},
+        {"a data digit, flipped bit", middle + 12, 0x01, 843},
+        {"a data digit changed", middle + 14, -1, 843},
+        {"the checksum", lineEnd - 2, 0x04, 843},
+        {"the title record", 6, 0x02, 843},
+        {"a line end", lineEnd, 0x01, 842},
+        {"the count record's kind", countRecord + 1, 0x01, 842},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,7 +390,7 @@ TEST(FirmwareProgramming, ADamagedImageIsNeverSent)
             f.write(bytes);
         }
         p.program(path);
-        EXPECT_EQ(p.boxes(), QStringList{coded(QStringLiteral("T42"), "P04")});
+        EXPECT_EQ(p.boxes(), QStringList{refused(QStringLiteral("T42"), c.reason, "P04")});
         EXPECT_EQ(p.calls("ProgramFirmwareImage"), 0);
         EXPECT_EQ(p.calls("Prepare"), 0);
         EXPECT_EQ(p.item(kPoked), 100);
@@ -407,12 +414,13 @@ TEST(FirmwareProgramming, AnImageThatIsNotWholeIsRefusedBeforeAnyByteIsSent)
         const char* name;
         std::string text;
         const char* reason;
+        int shown; // the reason the box gives
     };
     const Case cases[] = {
         {"a data record below 0x4000", join(moved, "\r\n"),
-         "line 9 (record 9): data from 0x3FE0 to 0x3FFF outside 0x4000-0x3FFFF"},
-        {"half the records", join(half, "\r\n"), "no end record, up to line 11 (the file ends there)"},
-        {"CR-only line ends", join(lines, "\r"), "line 1 ends in a CR without LF"},
+         "line 9 (record 9): data from 0x3FE0 to 0x3FFF outside 0x4000-0x3FFFF", 847},
+        {"half the records", join(half, "\r\n"), "no end record, up to line 11 (the file ends there)", 846},
+        {"CR-only line ends", join(lines, "\r"), "line 1 ends in a CR without LF", 842},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,7 +430,7 @@ TEST(FirmwareProgramming, AnImageThatIsNotWholeIsRefusedBeforeAnyByteIsSent)
         testing::internal::CaptureStderr();
         p.program(path);
         const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(p.boxes(), QStringList{coded(QStringLiteral("T42"), "P04")});
+        EXPECT_EQ(p.boxes(), QStringList{refused(QStringLiteral("T42"), c.shown, "P04")});
         EXPECT_EQ(p.calls("ProgramFirmwareImage"), 0);
         EXPECT_EQ(p.calls("Prepare"), 0);
         EXPECT_TRUE(p.rig.sim().IsApplicationRunning());
@@ -436,7 +444,8 @@ TEST(FirmwareProgramming, AnImageThatIsNotWholeIsRefusedBeforeAnyByteIsSent)
 }
 
 // Every form of a damaged firmware file is refused with P04 before anything
-// is sent, and the log names the file and says what is wrong where.
+// is sent: the box says what is wrong as the user reads it, the log names the
+// file and says what is wrong where.
 TEST(FirmwareProgramming, EveryRefusedFormIsLoggedWithItsReason)
 {
     const std::vector<std::string> lines = goodImageLines();
@@ -452,23 +461,24 @@ TEST(FirmwareProgramming, EveryRefusedFormIsLoggedWithItsReason)
         const char* name;
         std::function<QString(Programming&)> file;
         std::string reason;
+        int shown = 0; // the reason the box gives
     };
     const Case cases[] = {
         {"a wrong checksum",
          [&](Programming& p) {
              return p.file("firmware.zp4", edited(6, [](std::string& l) { l.back() = l.back() == '0' ? '1' : '0'; }));
          },
-         "line 6: the record has a wrong checksum"},
+         "line 6: the record has a wrong checksum", 843},
         {"a record cut short",
          [&](Programming& p) {
              return p.file("firmware.zp4", edited(7, [](std::string& l) { l.resize(l.size() - 2); }));
          },
-         "line 7: the record has a byte count that does not fit its length"},
+         "line 7: the record has a byte count that does not fit its length", 842},
         {"a NUL byte",
          [&](Programming& p) { return p.file("firmware.zp4", edited(8, [](std::string& l) { l[20] = '\0'; })); },
-         "line 8: the record holds characters that are no hexadecimal digits, or an odd number of them"},
+         "line 8: the record holds characters that are no hexadecimal digits, or an odd number of them", 842},
         {"no record at all", [&](Programming& p) { return p.file("firmware.zp4", "\r\n\r\n"); },
-         "the image holds no S-record"},
+         "the image holds no S-record", 844},
         {"a file of 52 MB",
          [](Programming& p) {
              const QString path = p.image(goodSpec());
@@ -477,17 +487,17 @@ TEST(FirmwareProgramming, EveryRefusedFormIsLoggedWithItsReason)
              f.resize(52 * 1024 * 1024); // sparse
              return path;
          },
-         "the file is 54525952 bytes, more than the 16777216 a firmware file can be"},
+         "the file is 54525952 bytes, more than the 16777216 a firmware file can be", 816},
         {"data below the application",
          [&](Programming& p) {
              return p.file("firmware.zp4", edited(9, [](std::string& l) {
                                l = fw::FormatSRecord('2', 0x3FE0, std::vector<std::uint8_t>(32, 0x5A));
                            }));
          },
-         "line 9 (record 9): data from 0x3FE0 to 0x3FFF outside 0x4000-0x3FFFF"},
+         "line 9 (record 9): data from 0x3FE0 to 0x3FFF outside 0x4000-0x3FFFF", 847},
         {"no end record",
          [&](Programming& p) { return p.file("firmware.zp4", edited(21, [](std::string& l) { l.clear(); })); },
-         "no end record, up to line 21 (the file ends there)"},
+         "no end record, up to line 21 (the file ends there)", 846},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,7 +507,7 @@ TEST(FirmwareProgramming, EveryRefusedFormIsLoggedWithItsReason)
         plat::testing::FakeLog log;
         plat::ScopedServices logged({.log = &log});
         p.program(path);
-        EXPECT_EQ(p.boxes(), QStringList{coded(QStringLiteral("T42"), "P04")});
+        EXPECT_EQ(p.boxes(), QStringList{refused(QStringLiteral("T42"), c.shown, "P04")});
         EXPECT_EQ(p.calls("ProgramFirmwareImage"), 0);
         EXPECT_EQ(p.calls("Prepare"), 0);
         EXPECT_EQ(p.item(kPoked), 100);

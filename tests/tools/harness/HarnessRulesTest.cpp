@@ -29,7 +29,7 @@ TEST_P(Tokens, ParseIntoTheirAction)
     ASSERT_TRUE(parsed.action) << qPrintable(parsed.error);
     const Action& a = *parsed.action;
     EXPECT_EQ(a.kind, c.kind);
-    if (c.kind == Kind::Click || c.kind == Kind::DoubleClick || c.kind == Kind::Hover) {
+    if (c.kind == Kind::Click || c.kind == Kind::DoubleClick || c.kind == Kind::Hover || c.kind == Kind::State) {
         EXPECT_EQ(a.name, QString::fromUtf8(c.name));
         EXPECT_EQ(a.at.has_value(), c.x >= 0);
         if (a.at) {
@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"dclick:LabelTitle", Kind::DoubleClick, "LabelTitle"},
                       TokenCase{"hover:EditTempRiduttore", Kind::Hover, "EditTempRiduttore"},
                       TokenCase{"hover:DrawGridK@5,7", Kind::Hover, "DrawGridK", 5, 7},
+                      TokenCase{"state:ShapeAcquisisciOn", Kind::State, "ShapeAcquisisciOn"},
                       TokenCase{"type:MappaK0_0", Kind::Type, "MappaK0_0"}, TokenCase{"type:12.5", Kind::Type, "12.5"},
                       TokenCase{"type:Golf%201.6", Kind::Type, "Golf 1.6"},
                       TokenCase{"type:100%25", Kind::Type, "100%"}, TokenCase{"type:%2520", Kind::Type, "%20"},
@@ -71,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HarnessTokens, MalformedOnesSayWhy)
 {
     for (const char* token : {"click:", "click:@1,2", "click:Grid@1", "click:Grid@x,2", "click:Grid@-1,2",
-                              "dclick:Grid@1,2,3", "hover:", "hover:Grid@1", "type:", "wait:", "wait:-5", "wait:1s",
-                              "menu:", "menu:#0", "menu:#-1", "menu:#a", ""}) {
+                              "dclick:Grid@1,2,3", "hover:", "hover:Grid@1", "state:", "state:Grid@1,2",
+                              "type:", "wait:", "wait:-5", "wait:1s", "menu:", "menu:#0", "menu:#-1", "menu:#a", ""}) {
         const harness::ParsedAction parsed = harness::ParseAction(QString::fromUtf8(token));
         EXPECT_FALSE(parsed.action) << token;
         EXPECT_FALSE(parsed.error.isEmpty()) << token;
@@ -158,6 +159,14 @@ TEST(HarnessToolTipLine, OneLinePerTipAndNoneSaid)
               QStringLiteral("tooltip\tEditTempRiduttore\tHolds 0 \u00b0C.\\nEnter"));
     EXPECT_EQ(harness::ToolTipLine(QStringLiteral("EditRitMin"), QString()),
               QStringLiteral("tooltip\tEditRitMin\t(none)"));
+}
+
+TEST(HarnessStateLine, EnabledShownAndTheTextShown)
+{
+    EXPECT_EQ(harness::StateLine(QStringLiteral("ImageStop"), false, true, std::nullopt),
+              QStringLiteral("state\tImageStop\tdisabled\tshown"));
+    EXPECT_EQ(harness::StateLine(QStringLiteral("LabelRunStop"), true, false, QStringLiteral("RUN\n")),
+              QStringLiteral("state\tLabelRunStop\tenabled\thidden\tRUN\\n"));
 }
 
 TEST(HarnessFiles, CommaSeparatedWithoutEmptyEntries)

@@ -105,15 +105,18 @@ program_with_saved_configuration() {
   expect_rc 0
 }
 
-# Mounts a 64 KiB tmpfs of its own on DIR (made if missing) with the mount
-# options OPTIONS added, unmounted when the scenario ends; root only, else the
-# scenario skips.
+# Mounts a tmpfs of its own on DIR (made if missing), 64 KiB unless OPTIONS
+# say otherwise ("size=4k"), with the mount options OPTIONS added, unmounted
+# when the scenario ends; root only, else the scenario skips.
 #   mount_tmpfs DIR [OPTIONS]
 mount_tmpfs() {
   mkdir -p "$1"
-  mount -t tmpfs -o "${2:+$2,}size=64k" tmpfs "$1" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
+  mount -t tmpfs -o "size=64k${2:+,$2}" tmpfs "$1" 2>/dev/null || { echo "skipped: cannot mount a tmpfs"; exit 77; }
   trap "umount -l $(printf %q "$1")" EXIT
 }
+
+# The line number on stderr of the first line matching the regular expression.
+line_of() { grep -En -m1 -- "$1" "$ERR" | cut -d: -f1; }
 
 # A copy of the program folder in $folder whose "Acquisition" folder is a
 # read-only file system of its own (a tmpfs; root only, else the scenario
@@ -124,12 +127,15 @@ program_with_read_only_acquisition() {
   mount_tmpfs "$acq" ro
 }
 # A recording that cannot start: one box with the text of a recording that
-# cannot start and the system's reason, one log line naming the temporary
-# file, no save dialog, and nothing written.
+# cannot start and the reason, all in the language given (0 Italian, the
+# default, or 1 English); one log line naming the temporary file with the
+# system's words, no save dialog, and nothing written.
 expect_recording_refused() {
+  local language=${1:-0}
   expect_rc 0
   [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile avviare l'acquisizione\\.\\\\n[^${TAB}]*Read-only file system${TAB}Ok$"
+  expect_box "$(text_of "$language" 801)\\n$(text_of "$language" 811)" Ok
+  expect_boxes_in_language "$language"
   [ "$(count_lines "$ERR" " not started: ")" = 1 ] || fail "not one log line"
   expect_line "$ERR" "^acquisition \".*/Acquisition/__acqtmp0\.tmp\" not started: .*Read-only file system$"
   expect_no_line "$ERR" "^dialog${TAB}save${TAB}"
@@ -137,7 +143,140 @@ expect_recording_refused() {
   [ -s "$PNG" ] || fail "no screenshot"
 }
 
+# A copy of the program folder in $folder whose "Acquisition" folder is a
+# disk of its own with room for the header and some 80 lines (a 4 KiB tmpfs;
+# root only, else the scenario skips).
+program_with_small_acquisition() {
+  copy_program
+  acq="$folder/Acquisition"
+  mount_tmpfs "$acq" size=4k
+}
+# The lines of a recording, whole: the header, the column line, and data
+# lines of as many fields as the column line has, the last one too (a
+# recording's last line has no break after it: the break stands before each
+# line, so a line cut short is the last line, with fewer fields or a break
+# at the very end).
+expect_whole_lines() {
+  local lines
+  lines=$(data_lines "$1")
+  echo "$(basename "$1"): $lines data lines, $(wc -c <"$1") bytes, ending $(tail -c 12 "$1" | od -An -c | tr -s ' ')"
+  head -n 1 "$1" | grep -Eq "^Ver\. 1 [12] real time data, " || fail "no header in $1"
+  [ "$lines" -ge 50 ] || fail "only $lines data lines in $1"
+  awk -F'\t' '{ sub(/\r$/, "") } NR == 2 { n = NF } NR > 2 && NF != n { bad = NR } END { exit bad ? 1 : 0 }' "$1" ||
+    fail "a line of $1 has not every field"
+  tail -c 1 "$1" | grep -q '[0-9]' || fail "$1 does not end with the last field of a line"
+}
+# A window (--window $1) that records on a program folder whose "Acquisition"
+# disk fills up, driven by the keys $2, which end by asking the states of
+# the recording's controls; the lines kept saved as kept.txt beside the
+# temporary file. What it must show: the window $3 on top at the end; one
+# box, said before the states, with the window's text of an interrupted
+# recording and the reason in Italian; one log line naming the temporary
+# file with the system's words; the window not recording (the states given
+# after $3, one an argument: "NAME enabled|disabled shown|hidden"); the
+# lines kept saved once, whole, and loaded in the graph.
+record_on_a_disk_that_fills_up() {
+  local window=$1 keys=$2 class=$3 saved state
+  shift 3
+  program_with_small_acquisition
+  saved=$acq/kept.txt
+  run_harness --program-folder "$folder" --window "$window" --profile "type=30;warmup=1" --run-ms 300 \
+    --size 1024x768 --screenshot "$PNG" --keys "$keys" --save "$saved"
+  expect_rc 0
+  expect_line "$OUT" "^window: $class "
+  [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
+  expect_box "$(text_of 0 802)\\n$(text_of 0 810)" Ok
+  expect_boxes_in_language 0
+  [ "$(count_lines "$ERR" "^acquisition ")" = 1 ] || fail "not one log line"
+  expect_line "$ERR" "^acquisition \".*/Acquisition/__acqtmp0\.tmp\" interrupted: cannot write .*: No space left on device$"
+  [ "$(count_lines "$ERR" "^dialog${TAB}save${TAB}")" = 1 ] || fail "not one save dialog"
+  for state in "$@"; do
+    expect_line "$ERR" "^state${TAB}${state// /$TAB}(${TAB}|$)"
+    [ "$(line_of "^box${TAB}")" -lt "$(line_of "^state${TAB}")" ] || fail "the box came after the run"
+  done
+  [ "$(line_of "^box${TAB}")" -lt "$(line_of "^dialog${TAB}save${TAB}")" ] || fail "the box came after the save"
+  [ -s "$PNG" ] || fail "no screenshot"
+  expect_whole_lines "$saved"
+  expect_loads_in_graph "$saved"
+}
+
+# The string tables, to tell the boxes' languages: 0 Italian, 1 English (the
+# setting "Language").
+STRINGS=$(cd "$(dirname "$0")/../../../resources/strings" && pwd)
+LANGUAGE_FILES=(it en)
+# The text of a string number in a language, as a box line writes it (line
+# breaks as \n).
+text_of() { awk -F'\t' -v n="$2" '$1 == n { sub(/^[^\t]*\t/, ""); print; exit }' "$STRINGS/${LANGUAGE_FILES[$1]}.txt"; }
+# A box whose whole text is the one given, answered with the button given.
+expect_box() { grep -qxF -- "$1${TAB}$2" <(grep "^box${TAB}" "$ERR" | cut -f3-) || fail "no box \"$1\" answered $2"; }
+# Every line of every box's text is a line of a text of the language's table
+# (or an error code): no word of the other language on the screen.
+expect_boxes_in_language() {
+  local table=$STRINGS/${LANGUAGE_FILES[$1]}.txt text part n=0
+  while IFS= read -r text; do
+    n=$((n + 1))
+    while IFS= read -r part; do
+      case "$part" in "(ERR.CODE: "*) continue ;; esac
+      cut -f2- "$table" | sed 's/\\n/\n/g' | grep -qxF -- "$part" ||
+        fail "a box line that is no text of ${LANGUAGE_FILES[$1]}.txt: $part"
+    done < <(printf '%s\n' "$text" | sed 's/\\n/\n/g')
+  done < <(grep "^box${TAB}" "$ERR" | cut -f3)
+  [ "$n" -ge 1 ] || fail "no box"
+}
+
 case "$SCENARIO" in
+config_empty_file_in_each_language)
+  # An empty configuration file chosen in the file dialog while connected,
+  # in Italian and in English: "save first?" No, then the load's failure with
+  # its reason and the retry question, No; every box in the one language.
+  copy_program
+  mkdir -p "$folder/ConfigLPG/DEMO"
+  : >"$folder/ConfigLPG/DEMO/Empty.zc4"
+  for language in 0 1; do
+    run_harness --program-folder "$folder" --language $language --profile "type=30" --run-ms 1500 --size 1024x768 \
+      --screenshot "$WORK/config_empty_$language.png" --keys "click:ImageCarica" --answers No,No \
+      --open "$folder/ConfigLPG/DEMO/Empty.zc4"
+    expect_rc 0
+    expect_box "$(text_of $language 301)\\n$(text_of $language 820)\\n$(text_of $language 47)" No
+    expect_boxes_in_language $language
+    expect_line "$ERR" "^configuration file \".*/DEMO/Empty.zc4\" refused: empty$"
+  done
+  ;;
+
+firmware_empty_file_in_each_language)
+  # "Nuovo firmware" with an empty file, in Italian and in English: the P04
+  # box says the file is empty, in the one language, and nothing is sent.
+  copy_program
+  : >"$folder/Firmware/Empty.zp4"
+  for language in 0 1; do
+    run_harness --program-folder "$folder" --language $language --profile "type=30" --run-ms 1000 --size 1024x768 \
+      --screenshot "$WORK/firmware_empty_$language.png" --calls "$CALLS" --keys "click:ImageProgramma" \
+      --open "$folder/Firmware/Empty.zp4"
+    expect_rc 0
+    expect_box "$(text_of $language 42)\\n$(text_of $language 820)\\n(ERR.CODE: P04)" Ok
+    expect_boxes_in_language $language
+    expect_line "$ERR" "^firmware file \".*/Firmware/Empty.zp4\" refused: the file is empty$"
+    expect_no_line "$CALLS" "${TAB}ProgramFirmwareImage${TAB}"
+  done
+  ;;
+
+connect_read_failure_in_each_language)
+  # The first row of a table read at connect fails once, in Italian and in
+  # English: the retry question says the link was lost, in the one language;
+  # Yes reads the ECU again, and the log names the call, the item, the row
+  # and the status.
+  for language in 0 1; do
+    run_harness --language $language --profile "type=30;fail=ReadRow:0x812c:row0:skip0:times1" --run-ms 500 \
+      --size 1024x768 --screenshot "$WORK/connect_read_$language.png" --calls "$CALLS"
+    expect_rc 0
+    [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
+    expect_box "$(text_of $language 303)\\n$(text_of $language 830)\\n$(text_of $language 47)" Yes
+    expect_boxes_in_language $language
+    expect_line "$ERR" "^ECU call ReadRow item 0x812c row 0 failed: status 0x1 "
+    expect_line "$CALLS" "${TAB}ReadRow${TAB}0x812c${TAB}0${TAB}.*${TAB}ok${TAB}0$"
+  done
+  ;;
+
 graph_by_clicks)
   # The live view's "Acquisizioni", its SCOPE picture, then RUN in the graph
   # window, left recording for two seconds.
@@ -303,7 +442,7 @@ config_save_on_a_full_disk)
   run_harness --program-folder "$folder" --profile "type=30" --run-ms 8000 \
     --keys "click:ImageSalva" --answers Yes,No --save "$disk/Golf.zc4"
   expect_rc 0
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\n[^${TAB}]*No space left on device\\\\nRiprovare\\?${TAB}No$"
+  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile completare[^${TAB}]*\\\\nSpazio esaurito sul disco\\.\\\\nRiprovare\\?${TAB}No$"
   expect_line "$ERR" "^file \".*/FULL/Golf.zc4\" not saved: .*No space left on device$"
   cmp -s "$disk/Golf.zc4" "$WORK/before.zc4" || fail "the earlier file was changed"
   ;;
@@ -458,9 +597,9 @@ graph_run_on_a_read_only_disk)
   ;;
 
 graph_save_on_a_read_only_disk)
-  # RUN and STOP, then SAVE onto a read-only disk: one box with the system's
-  # reason and one log line; the recording stays, and the dialog that follows
-  # saves it elsewhere whole.
+  # RUN and STOP, then SAVE onto a read-only disk: one box with the reason
+  # and one log line with the system's words; the recording stays, and the
+  # dialog that follows saves it elsewhere whole.
   copy_program
   ro="$WORK/readonly"
   mount_tmpfs "$ro" ro
@@ -470,7 +609,7 @@ graph_save_on_a_read_only_disk)
     --save "$ro/run.txt,$WORK/run.txt"
   expect_rc 0
   [ "$(count_lines "$ERR" "^box${TAB}")" = 1 ] || fail "not one box"
-  expect_line "$ERR" "^box${TAB}[^${TAB}]*${TAB}Impossibile salvare i dati acquisiti\\.\\\\n[^${TAB}]*Read-only file system${TAB}Ok$"
+  expect_box "$(text_of 0 800)\\n$(text_of 0 811)" Ok
   [ "$(count_lines "$ERR" "^acquisition ")" = 1 ] || fail "not one log line"
   expect_line "$ERR" "^acquisition \".*/readonly/run\.txt\" not saved: .*Read-only file system$"
   [ "$(count_lines "$ERR" "^dialog${TAB}save${TAB}")" = 2 ] || fail "not two save dialogs"
@@ -484,6 +623,41 @@ autocal_recording_on_a_read_only_disk)
   run_harness --program-folder "$folder" --window taratura --profile "type=30;warmup=1" --run-ms 500 \
     --screenshot "$PNG" --keys "click:ImageRec wait:2000 click:ImageStop" --save "$acq/autocal.txt"
   expect_recording_refused
+  ;;
+
+live_view_recording_on_a_disk_that_fills_up)
+  # REC on a disk with room for some 80 lines, six seconds and no STOP: the
+  # box comes while the recording runs, the window stops recording, and the
+  # save dialog that follows keeps the lines beside it.
+  record_on_a_disk_that_fills_up visualizza \
+    "click:LabelAcquisizioni click:ImageRec wait:6000 state:ImageRec state:ImageStop state:ShapeAcquisisciOn" \
+    TFormVisualizza "ImageRec enabled shown" "ImageStop disabled shown" "ShapeAcquisisciOn [a-z]+ hidden"
+  ;;
+
+graph_run_on_a_disk_that_fills_up)
+  # RUN on a disk with room for some 80 lines: the box comes during the run,
+  # the run ends as STOP ends it, and SAVE keeps the lines.
+  record_on_a_disk_that_fills_up visualizza \
+    "click:LabelAcquisizioni click:ImageView wait:300 click:ImageRunStop wait:6000 state:LabelRunStop state:ImageSaveFile click:ImageSaveFile" \
+    TFormGraficoDrt "LabelRunStop enabled shown${TAB}RUN" "ImageSaveFile enabled shown"
+  ;;
+
+autocal_recording_on_a_disk_that_fills_up)
+  record_on_a_disk_that_fills_up taratura "click:ImageRec wait:6000 state:ImageRec state:ImageStop state:ShapeAcquisisciOn" \
+    TFormCalibraTar "ImageRec enabled shown" "ImageStop disabled shown" "ShapeAcquisisciOn [a-z]+ hidden"
+  ;;
+
+recording_refused_in_each_language)
+  # REC on a read-only disk in Italian (language 0), then in English
+  # (language 1): the whole box in the user's language, the system's words
+  # in the log only.
+  program_with_read_only_acquisition
+  for language in 0 1; do
+    run_harness --program-folder "$folder" --window visualizza --profile "type=30;warmup=1" --language $language \
+      --run-ms 300 --size 1024x768 --screenshot "$WORK/refused_$language.png" \
+      --keys "click:LabelAcquisizioni click:ImageRec wait:500"
+    PNG=$WORK/refused_$language.png expect_recording_refused $language
+  done
   ;;
 
 cell_centres_by_double_click)
