@@ -103,7 +103,7 @@ TEST_F(FormConfigTest, ConstructionPagesInOrderWithTheBarOnTheFirst)
         EXPECT_EQ(w->PageControl->widget(p)->objectName(), QString::fromLatin1(cfgwin::PageName(p)));
     EXPECT_EQ(w->PageControl->widget(cfgwin::PageTemp), w->Page(cfgwin::PageTemp));
     EXPECT_EQ(w->ActivePage(), cfgwin::PageConfigurazione);
-    EXPECT_EQ(w->PageControl->currentIndex(), cfgwin::PageConfigurazione);
+    EXPECT_EQ(w->PageControl->currentIndex(), w->TabIndex(cfgwin::PageConfigurazione));
     EXPECT_EQ(w->PanelBarra->parentWidget(), w->Page(cfgwin::PageConfigurazione));
     // These tabs show at once, the others wait for the rules.
     const std::set<int> shownAtStart{cfgwin::PageConfigurazione, cfgwin::PageCommutazione, cfgwin::PageSensori,
@@ -421,7 +421,7 @@ TEST_F(FormConfigTest, DiagnosticsTabOpensTheWindowAndReturnsToThePage)
     EXPECT_EQ(seen, QStringLiteral("TFormDiagnosi"));
     EXPECT_TRUE(pageUnder);
     EXPECT_EQ(w->ActivePage(), cfgwin::PageMappa);
-    EXPECT_EQ(w->PageControl->currentIndex(), cfgwin::PageMappa);
+    EXPECT_EQ(w->PageControl->currentIndex(), w->TabIndex(cfgwin::PageMappa));
     EXPECT_EQ(w->PanelBarra->parentWidget(), w->Page(cfgwin::PageMappa));
     // Live polling again after the diagnostics window's idle poll.
     EXPECT_EQ(r.dm().PollItem, 1);

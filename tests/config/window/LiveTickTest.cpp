@@ -59,7 +59,7 @@ protected:
     }
     ~LiveTickTest() override { w->done(0); }
 
-    void showPage(int page) { w->PageControl->setCurrentIndex(page); }
+    void showPage(int page) { w->PageControl->setCurrentIndex(w->TabIndex(page)); }
 
     // One tick, 20 ms after the one before.
     void tick()

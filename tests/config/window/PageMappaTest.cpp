@@ -52,7 +52,7 @@ protected:
         w->LoadTexts();
         w->show();
         w->TimerDati->stop();
-        w->PageControl->setCurrentIndex(cfgwin::PageMappa);
+        w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageMappa));
         r.sim().ClearCalls();
     }
     ~PageMappaTest() override { w->done(0); }
@@ -254,7 +254,7 @@ TEST_F(PageMappaTest, TheTitlesOpenTheBreakpointsOfMapK)
 
 TEST_F(PageMappaTest, TheEmissionsAxisOpensItsCellCentres)
 {
-    w->PageControl->setCurrentIndex(cfgwin::PageEmissioni);
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageEmissioni));
     const double before = bartest::Bar(*w).EmissionTracking.columnBounds[1];
     bool opened = false;
     onNextModal([&](QWidget* m) {
@@ -281,7 +281,7 @@ TEST_F(PageMappaTest, EmissioniLoader)
 {
     r.dm().SetValueByCode(107, 1);
     r.dm().SetValueByCode(135, 10);
-    w->PageControl->setCurrentIndex(cfgwin::PageEmissioni);
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageEmissioni));
     EXPECT_EQ(w->Page<TPageEmissioni>().EditRitardoGiriEmulazione->text(), QStringLiteral("266")); // 1 x 256 + 10
     EXPECT_TRUE(w->Page<TPageEmissioni>().EditLivEmulAlto->isEnabled());
     EXPECT_TRUE(w->Page<TPageEmissioni>().EditLivEmulStabilizzato->isEnabled());
