@@ -342,11 +342,7 @@ public:
         if (setup_.window == QLatin1String("config")) {
             // The page shown first, as a click on its tab shows it, then the
             // script, in the window's modal loop.
-            QTimer::singleShot(kStepMs, this, [this] {
-                if (auto* config = qobject_cast<TFormConfig*>(main_ ? main_->ConfigWindow.data() : nullptr))
-                    showPage(config, setup_.page);
-                step();
-            });
+            QTimer::singleShot(kStepMs, this, [this] { showPageThenStep(); });
             main->ActionConfExecute();
             return;
         }
@@ -467,6 +463,30 @@ private:
         const QPoint at = bar->tabRect(tab).center();
         QTest::mouseMove(bar, at);
         QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    }
+
+    // The first page, then the script. A click on a tab bar still being laid
+    // out (a busy machine) can meet another tab: as a user would, the tab is
+    // clicked again, a step later, until its page shows or kWidgetWaitMs
+    // have passed.
+    void showPageThenStep()
+    {
+        auto* config = qobject_cast<TFormConfig*>(main_ ? main_->ConfigWindow.data() : nullptr);
+        if (config && config->PageControl->currentIndex() != setup_.page) {
+            showPage(config, setup_.page);
+            if (config->PageControl->currentIndex() != setup_.page) {
+                if (!widgetWait_.isValid())
+                    widgetWait_.start();
+                if (widgetWait_.elapsed() < kWidgetWaitMs) {
+                    extendDeadline(setup_.runMs + kWidgetWaitMs);
+                    QTimer::singleShot(kStepMs, this, [this] { showPageThenStep(); });
+                    return;
+                }
+                fail(kUsage, QStringLiteral("--page %1: a click on its tab did not show it").arg(setup_.page));
+            }
+        }
+        widgetWait_.invalidate();
+        step();
     }
 
     void step()

@@ -54,18 +54,24 @@ data_lines() { tail -n +3 "$1" | tr -d '\r' | grep -c .; }
 frames_read() { count_lines "$CALLS" "${TAB}ReadBlock${TAB}0x1${TAB}[0-9]*${TAB}${TAB}[0-9a-f]{2}( [0-9a-f]{2})*${TAB}ok${TAB}0$"; }
 # How often the most frequent data line stands in the file, its time left
 # out: a frame frozen on the screen and recorded again and again shows here.
-most_repeated_line() { tail -n +3 "$1" | tr -d '\r' | grep . | cut -f2- | sort | uniq -c | sort -rn | awk 'NR == 1 { print $1 }'; }
+# The longest run of consecutive data lines with the same values (the time
+# left out). The simulated engine can hold still for a few frames, and two
+# frames can decode to the same values (the hundredths truncated); but a
+# tick without a frame that recorded the last one again would repeat it for
+# the whole dropout, and every dropout of these scenarios is a hundred ticks
+# or more.
+longest_repeated_run() { tail -n +3 "$1" | tr -d '\r' | grep . | cut -f2- | uniq -c | sort -rn | awk 'NR == 1 { print $1 }'; }
 # A recording made while the link failed: no more lines than frames came,
-# no frame recorded twice over, and some recorded at all.
+# no frame recorded again on the ticks without one, and some recorded at all.
 expect_recorded_frames_only() {
   local lines frames repeated
   lines=$(data_lines "$1")
   frames=$(frames_read)
-  repeated=$(most_repeated_line "$1")
-  echo "$(basename "$1"): $lines data lines, $frames frames read, the most repeated line $repeated times"
+  repeated=$(longest_repeated_run "$1")
+  echo "$(basename "$1"): $lines data lines, $frames frames read, the longest run of one line $repeated"
   [ "$lines" -ge 1 ] || fail "no data line in $1"
   [ "$lines" -le "$frames" ] || fail "$lines data lines from $frames frames read"
-  [ "${repeated:-0}" -le 3 ] || fail "one line recorded $repeated times"
+  [ "${repeated:-0}" -le 50 ] || fail "one line recorded $repeated times in a row"
 }
 # The graph, opened from the live view, loads the file without a box.
 expect_loads_in_graph() {
@@ -554,10 +560,13 @@ live_view_recording_while_frames_fail)
   ;;
 
 graph_run_while_frames_fail)
-  # The graph's RUN through five seconds of failing frame reads: the saved
-  # recording holds the frames that came, with the gap in its times.
-  run_harness --profile "type=30;warmup=1;fail=ReadBlock:1:skip200:times300" --run-ms 300 --calls "$CALLS" \
-    --keys "Right Right Return wait:300 click:LabelAcquisizioni click:ImageView wait:300 click:ImageRunStop wait:12000 click:ImageRunStop click:ImageSaveFile" \
+  # The graph's RUN through 200 failing frame reads (four seconds at the
+  # timer's pace, more on a busy machine): the saved recording holds the
+  # frames that came, with the gap in its times. The reads fail from about
+  # 70 reads after RUN and come back by read 300 of the live windows, well
+  # before STOP even at half the timer's pace.
+  run_harness --profile "type=30;warmup=1;fail=ReadBlock:1:skip100:times200" --run-ms 300 --calls "$CALLS" \
+    --keys "Right Right Return wait:300 click:LabelAcquisizioni click:ImageView wait:300 click:ImageRunStop wait:15000 click:ImageRunStop click:ImageSaveFile" \
     --save "$WORK/run.txt"
   expect_rc 0
   expect_recorded_frames_only "$WORK/run.txt"
