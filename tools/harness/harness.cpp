@@ -472,9 +472,9 @@ private:
     void showPageThenStep()
     {
         auto* config = qobject_cast<TFormConfig*>(main_ ? main_->ConfigWindow.data() : nullptr);
-        if (config && config->PageControl->currentIndex() != setup_.page) {
+        if (config && config->PageControl->currentIndex() != config->TabIndex(setup_.page)) {
             showPage(config, setup_.page);
-            if (config->PageControl->currentIndex() != setup_.page) {
+            if (config->PageControl->currentIndex() != config->TabIndex(setup_.page)) {
                 if (!widgetWait_.isValid())
                     widgetWait_.start();
                 if (widgetWait_.elapsed() < kWidgetWaitMs) {
@@ -482,7 +482,7 @@ private:
                     QTimer::singleShot(kStepMs, this, [this] { showPageThenStep(); });
                     return;
                 }
-                fail(kUsage, QStringLiteral("--page %1: a click on its tab did not show it").arg(setup_.page));
+                fail(kUsage, QStringLiteral("--page %1: a click on its tab did not show it").arg(setup_.pageArgument));
             }
         }
         widgetWait_.invalidate();
