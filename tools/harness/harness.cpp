@@ -468,13 +468,16 @@ private:
     // The first page, then the script. A click on a tab bar still being laid
     // out (a busy machine) can meet another tab: as a user would, the tab is
     // clicked again, a step later, until its page shows or kWidgetWaitMs
-    // have passed.
+    // have passed. The diagnostics, exit and connect tabs act and leave the
+    // page that was current: they are clicked once.
     void showPageThenStep()
     {
         auto* config = qobject_cast<TFormConfig*>(main_ ? main_->ConfigWindow.data() : nullptr);
         if (config && config->PageControl->currentIndex() != config->TabIndex(setup_.page)) {
             showPage(config, setup_.page);
-            if (config->PageControl->currentIndex() != config->TabIndex(setup_.page)) {
+            const bool acts = setup_.page == cfgwin::PageDiagnosi || setup_.page == cfgwin::PageEsci ||
+                              setup_.page == cfgwin::PageConnect;
+            if (!acts && config->PageControl->currentIndex() != config->TabIndex(setup_.page)) {
                 if (!widgetWait_.isValid())
                     widgetWait_.start();
                 if (widgetWait_.elapsed() < kWidgetWaitMs) {

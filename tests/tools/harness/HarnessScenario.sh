@@ -722,6 +722,20 @@ editor_outside_its_limits)
   [ -s "$PNG" ] || fail "no screenshot"
   ;;
 
+config_tabs_that_act)
+  # The exit and connect tabs act and leave the page that was current, so
+  # that --page clicks them once: the exit tab closes the window; the
+  # connect tab disconnects, and the window stays, without another connect
+  # and its question.
+  run_harness --window config --page TabEsci --profile "type=30"
+  expect_rc 0
+  expect_line "$OUT" "^window: TFormMain"
+  run_harness --window config --page TabConnect --profile "type=30"
+  expect_rc 0
+  expect_line "$OUT" "^window: TFormConfig"
+  expect_no_line "$ERR" "^box"
+  ;;
+
 wrong_actions)
   expect_refused "hover:NoSuchWidget: no visible widget named NoSuchWidget" --offline --keys "hover:NoSuchWidget"
   # A page whose tab the ECU type does not show is none the user can open.
