@@ -21,35 +21,49 @@ const std::vector<PageRow>& Pages()
     const auto always = [](const EcuState&) { return true; };
     const auto never = [](const EcuState&) { return false; };
     using G = TabGroup;
-    // The pages 5 to 14 wait for the rules before their tabs show.
+    // The pages shown for every ECU show their tabs at once; the others wait
+    // for the rules.
     static const std::vector<PageRow> rows = {
-        {PageConfigurazione, "TabConfigurazione", "Configurazione", G::A, always},
-        {PageCommutazione, "TabCommutazione", "Commutazione", G::A, always},
-        {PageSensori, "TabSensori", "Sensori", G::A, always},
-        {PageMappa, "TabMappa", "Mappa", G::A, always},
-        {PageCorrezioni, "TabCorrezioni", "Correzioni", G::A, always},
-        {PageAdatta, "TabAdatta", "Adattività OBD", G::A, always, false},
-        {PageEmissioni, "TabEmissioni", "Emissioni", G::B,
+        {PageConfigurazione, "TabConfigurazione", "Configurazione", 70, G::A, always}, // " Configurazione "
+        {PageCommutazione, "TabCommutazione", "Commutazione", 71, G::A, always},       // " Commutazione "
+        {PageSensori, "TabSensori", "Sensori", 72, G::A, always},                      // " Sensori "
+        {PageMappa, "TabMappa", "Mappa", 75, G::A, always},                            // " Mappa "
+        {PageCorrezioni, "TabCorrezioni", "Correzioni", 76, G::A, always},             // " Correzioni"
+        {PageAdatta, "TabAdatta", "Adattività OBD", 548, G::A, always, false},         // "Adattività OBD"
+        {PageEmissioni, "TabEmissioni", "Emissioni", 74, G::B,                         // " Emissioni "
          [](const EcuState& s) { return s.type != qz::ECU_TYPE_VANT && s.type != qz::ECU_TYPE_MONOPLUG; }, false},
-        {PageVariatore, "TabVariatore", "Variatore", G::B,
+        {PageVariatore, "TabVariatore", "Variatore", 533, G::B, // "Variatore"
          [](const EcuState& s) { return s.has8127 || s.hasVariatorMap; }, false},
-        {PagePressione, "TabPressione", "Pressione", G::C, always, false},
-        {PageTemp, "TabTemp", "Temperatura", G::C, always, false},
-        {PageFiltroBenzina, "TabFiltroBenzina", "Filtro", G::None, never, false},
-        {PageSequenza, "TabSequenza", "Iniezione+", G::None, never, false},
-        {PageIniezione, "TabIniezione", "Iniettori", G::C, always, false},
-        {PageTaratura, "TabTaratura", "Altri parametri", G::C, always, false},
-        {PageTest, "TabTest", "Dati di test", G::None, never, false},
-        {PageDiagnosi, "TabDiagnosi", "Diagnosi", G::A, always},
-        {PageEsci, "TabEsci", "Esci", G::A, always},
-        {PageConnect, "TabConnect", "", G::A, always},
+        {PagePressione, "TabPressione", "Pressione", 73, G::C, always, false},         // " Pressione "
+        {PageTemp, "TabTemp", "Temperatura", 194, G::C, always, false},                // "Temperatura"
+        {PageFiltroBenzina, "TabFiltroBenzina", "Filtro", 293, G::None, never, false}, // "Filtro"
+        // "Iniettori" and a plus sign (the window's own).
+        {PageSequenza, "TabSequenza", "Iniezione+", 0, G::None, never, false},
+        {PageIniezione, "TabIniezione", "Iniettori", 77, G::C, always, false},     // " Iniettori "
+        {PageTaratura, "TabTaratura", "Altri parametri", 79, G::C, always, false}, // " Altri parametri"
+        {PageTest, "TabTest", "Dati di test", 0, G::None, never, false},
+        // "Diagnosi" between blanks (the window's own).
+        {PageDiagnosi, "TabDiagnosi", "Diagnosi", 0, G::A, always},
+        {PageEsci, "TabEsci", "Esci", 80, G::A, always}, // " ESC "
+        {PageConnect, "TabConnect", "", 0, G::A, always},
     };
     return rows;
 }
 
 const char* PageName(int page)
 {
-    return page >= 0 && page < kPageCount ? Pages()[static_cast<std::size_t>(page)].name : "";
+    for (const PageRow& row : Pages())
+        if (row.page == page)
+            return row.name;
+    return "";
+}
+
+int PageNamed(std::string_view name)
+{
+    for (const PageRow& row : Pages())
+        if (name == row.name)
+            return row.page;
+    return -1;
 }
 
 std::vector<ControlRule> ControlVisibility(const EcuState& s)

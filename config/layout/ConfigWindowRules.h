@@ -8,11 +8,13 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cfgwin {
 
-// The sheets of the page control, in their order.
+// The window's pages by name, in the order of their tabs (the rows of
+// Pages()); the window and its code know a page by this name only.
 enum Page : int {
     PageConfigurazione = 0,
     PageCommutazione,
@@ -55,23 +57,29 @@ struct EcuState {
 enum class TabGroup { None, A, B, C };
 
 // One page of the window: what the window makes its sheet, its tab and the
-// tab's visibility from. The classes that build the pages are the window's
-// (TFormConfig::PageClass, FormConfigPages.cpp), found by the sheet number.
+// tab's visibility from; its place in the table is its tab's place. The
+// classes that build the pages are the window's (TFormConfig::PageClass,
+// FormConfigPages.cpp), found by the page's name.
 struct PageRow {
-    int page = 0;                   // its sheet number: its place in the tab order
+    int page = 0;                   // its name (cfgwin::Page)
     const char* name = "";          // the sheet's component name ("TabSensori")
     const char* designCaption = ""; // its tab's caption until the texts are loaded (UTF-8)
+    int caption = 0;                // its tab's caption, a string number (0: the window's own)
     TabGroup group = TabGroup::None;
     // Whether its tab shows for the ECU (applied to every page at once).
     std::function<bool(const EcuState&)> shows;
     // Whether its tab shows before the rules are first applied.
     bool shownAtStart = true;
 };
-// The window's pages, row p its sheet p (kPageCount rows).
+// The window's pages in the order of their tabs: row p is page p, kPageCount
+// rows.
 const std::vector<PageRow>& Pages();
 
-// The sheet's component name ("TabConfigurazione", ...).
+// The sheet's component name of a page ("TabConfigurazione", ...); empty for
+// a name not in Pages().
 const char* PageName(int page);
+// The page of that sheet's component name; -1 for none.
+int PageNamed(std::string_view name);
 
 // One row of the control rules: the controls named and whether they show.
 struct ControlRule {

@@ -51,10 +51,11 @@ QFont TConfigTabBar::SmallerFont(QFont font)
 int TConfigTabBar::NaturalWidth(int index) const
 {
     const QFontMetrics fm(font());
-    if (index == cfgwin::PageConnect)
+    const int page = form_->PageOfTab(index);
+    if (page == cfgwin::PageConnect)
         return tabHeight_;
     const QString caption = tabText(index).trimmed();
-    if (index == cfgwin::PageEsci)
+    if (page == cfgwin::PageEsci)
         return fm.horizontalAdvance(caption) + tabHeight_ + 8;
     return std::max(fm.horizontalAdvance(caption), fm.horizontalAdvance(QStringLiteral("F12"))) + 14;
 }
@@ -62,7 +63,7 @@ int TConfigTabBar::NaturalWidth(int index) const
 cfgwin::TabNeeds TConfigTabBar::Needs(int index) const
 {
     const int natural = NaturalWidth(index);
-    if (index == cfgwin::PageConnect || index == cfgwin::PageEsci)
+    if (const int page = form_->PageOfTab(index); page == cfgwin::PageConnect || page == cfgwin::PageEsci)
         return {natural, natural, natural};
     // The caption and its number, a blank's width clear of either edge.
     const auto least = [this, index](const QFont& font) {
@@ -73,20 +74,20 @@ cfgwin::TabNeeds TConfigTabBar::Needs(int index) const
     return {natural, least(font()), least(SmallerFont(font()))};
 }
 
-cfgwin::TabBarLayout TConfigTabBar::Layout(std::vector<int>* pages) const
+cfgwin::TabBarLayout TConfigTabBar::Layout(std::vector<int>* tabs) const
 {
     std::vector<cfgwin::TabNeeds> needs;
     int exit = -1, connect = -1;
     for (int i = 0; i < count(); ++i) {
         if (!isTabVisible(i))
             continue;
-        if (i == cfgwin::PageEsci)
+        if (form_->PageOfTab(i) == cfgwin::PageEsci)
             exit = static_cast<int>(needs.size());
-        if (i == cfgwin::PageConnect)
+        if (form_->PageOfTab(i) == cfgwin::PageConnect)
             connect = static_cast<int>(needs.size());
         needs.push_back(Needs(i));
-        if (pages)
-            pages->push_back(i);
+        if (tabs)
+            tabs->push_back(i);
     }
     const int total = parentWidget() ? parentWidget()->width() : width();
     return cfgwin::LayoutTabBar(needs, exit, connect, total - 4, total);
@@ -97,7 +98,7 @@ bool TConfigTabBar::CaptionsSmaller() const { return Layout().smaller; }
 TConfigTabBar::Caption TConfigTabBar::CaptionOf(int index, const QRect& rect) const
 {
     Caption c{font(), false, tabText(index).trimmed()};
-    if (index == cfgwin::PageEsci || index == cfgwin::PageConnect)
+    if (const int page = form_->PageOfTab(index); page == cfgwin::PageEsci || page == cfgwin::PageConnect)
         return c;
     // Smaller when the bar does not hold the captions at the window's font
     // (then all of them alike), or when this one reaches its tab's width.
@@ -110,12 +111,12 @@ TConfigTabBar::Caption TConfigTabBar::CaptionOf(int index, const QRect& rect) co
 
 QSize TConfigTabBar::tabSizeHint(int index) const
 {
-    std::vector<int> pages;
-    const cfgwin::TabBarLayout layout = Layout(&pages);
-    const auto at = std::find(pages.begin(), pages.end(), index);
-    if (at == pages.end())
+    std::vector<int> tabs;
+    const cfgwin::TabBarLayout layout = Layout(&tabs);
+    const auto at = std::find(tabs.begin(), tabs.end(), index);
+    if (at == tabs.end())
         return {0, tabHeight_};
-    return {std::max(1, layout.widths[static_cast<std::size_t>(at - pages.begin())]), tabHeight_};
+    return {std::max(1, layout.widths[static_cast<std::size_t>(at - tabs.begin())]), tabHeight_};
 }
 
 QSize TConfigTabBar::minimumTabSizeHint(int index) const { return tabSizeHint(index); }

@@ -23,8 +23,9 @@ public:
     // What the tab asks for at ease and at the least, at the bar's font and
     // 2 points smaller.
     cfgwin::TabNeeds Needs(int index) const;
-    // The widths of the visible tabs (their page numbers into `pages`).
-    cfgwin::TabBarLayout Layout(std::vector<int>* pages = nullptr) const;
+    // The widths of the visible tabs (their places among all tabs into
+    // `tabs`).
+    cfgwin::TabBarLayout Layout(std::vector<int>* tabs = nullptr) const;
     // Whether the captions are drawn 2 points smaller, all alike.
     bool CaptionsSmaller() const;
     static QFont SmallerFont(QFont font);

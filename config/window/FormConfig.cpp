@@ -81,7 +81,8 @@ void setGridSize(QWidget* grid, int rows, int columns)
 
 QObject& TFormConfig::BindingOwner(int page)
 {
-    if (TConfigPage* p = pages_[static_cast<std::size_t>(page)])
+    const int tab = TabIndex(page);
+    if (TConfigPage* p = tab < 0 ? nullptr : pages_[static_cast<std::size_t>(tab)])
         return *p;
     return *this;
 }
@@ -91,13 +92,17 @@ QObject& TFormConfig::BindingOwner(int page)
 
 TFormConfig::TFormConfig(QWidget* owner, const PageTable& pages) : QDialog(owner), pageTable_(&pages)
 {
-    // Row p must be sheet p: the sheets are made in row order and then
-    // found by the rows' sheet numbers. A table out of step would build a
-    // page on another page's sheet, so it stops here in every build.
+    // Every page is found by its name: a name given twice, or a class whose
+    // page has no row, would build a page on another page's sheet or on
+    // none, so it stops here in every build.
     for (std::size_t i = 0; i < pages.rows.size(); ++i)
-        if (pages.rows[i].page != static_cast<int>(i))
-            qFatal("TFormConfig: page row %d (%s) gives sheet number %d; row p must be sheet p", static_cast<int>(i),
-                   pages.rows[i].name, pages.rows[i].page);
+        for (std::size_t j = 0; j < i; ++j)
+            if (pages.rows[i].page == pages.rows[j].page)
+                qFatal("TFormConfig: the page rows %s and %s are both page %d", pages.rows[j].name, pages.rows[i].name,
+                       pages.rows[i].page);
+    for (const PageClass& c : pages.classes)
+        if (std::none_of(pages.rows.begin(), pages.rows.end(), [&c](const auto& row) { return row.page == c.page; }))
+            qFatal("TFormConfig: the class of page %d has no row", c.page);
     setObjectName(QStringLiteral("FormConfig"));
     setWindowTitle(QStringLiteral("Configurazione veicolo"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -198,31 +203,24 @@ void TFormConfig::buildLayout()
         PageControl->setTabVisible(tab, row.shownAtStart);
     }
     pages_.assign(sheets_.size(), nullptr);
-    // The standard sheets by their members.
-    QWidget** const named[] = {&TabConfigurazione, &TabCommutazione, &TabSensori,   &TabMappa,     &TabCorrezioni,
-                               &TabAdatta,         &TabEmissioni,    &TabVariatore, &TabPressione, &TabTemp,
-                               &TabFiltroBenzina,  &TabSequenza,     &TabIniezione, &TabTaratura,  &TabTest,
-                               &TabDiagnosi,       &TabEsci,         &TabConnect};
-    static_assert(std::size(named) == cfgwin::kPageCount);
-    for (std::size_t p = 0; p < std::size(named) && p < sheets_.size(); ++p)
-        *named[p] = sheets_[p];
 
     buildCorrectionGrids();
-    PanelBarra = new TPanelBarra(*this, TabConfigurazione);
+    PanelBarra = new TPanelBarra(*this, Page(cfgwin::PageConfigurazione));
     PanelBarra->Build();
-    // The pages, each made and built once on its sheet.
-    for (const cfgwin::PageRow& row : pageTable_->rows)
-        if (const PageClass* c = pageTable_->ClassOf(row.page)) {
-            TConfigPage* page = c->make(*this, sheets_[static_cast<std::size_t>(row.page)]);
-            pages_[static_cast<std::size_t>(row.page)] = page;
+    // The pages, each made and built once on its sheet, in the order of
+    // the tabs.
+    for (std::size_t tab = 0; tab < sheets_.size(); ++tab)
+        if (const PageClass* c = pageTable_->ClassOf(pageTable_->rows[tab].page)) {
+            TConfigPage* page = c->make(*this, sheets_[tab]);
+            pages_[tab] = page;
             page->Build();
         }
     // Hidden holders of the pictures the tabs draw.
-    ImageEsci = new plat::PictureButton(TabCommutazione);
+    ImageEsci = new plat::PictureButton(Page(cfgwin::PageCommutazione));
     ImageEsci->setObjectName(QStringLiteral("ImageEsci"));
     ImageEsci->setPicturePath(QStringLiteral(":/bmp/esci.png"));
     ImageEsci->hide();
-    ImageConnected = new plat::PictureButton(TabCommutazione);
+    ImageConnected = new plat::PictureButton(Page(cfgwin::PageCommutazione));
     ImageConnected->setObjectName(QStringLiteral("ImageConnected"));
     ImageConnected->hide();
     for (TConfigPage* page : pages_)
@@ -310,9 +308,9 @@ void TFormConfig::buildCorrectionGrids()
 
     const auto pageOf = [this](tables::Page page) -> QWidget* {
         switch (page) {
-        case tables::Page::Correzioni: return TabCorrezioni;
-        case tables::Page::Emissioni: return TabEmissioni;
-        case tables::Page::Variatore: return TabVariatore;
+        case tables::Page::Correzioni: return Page(cfgwin::PageCorrezioni);
+        case tables::Page::Emissioni: return Page(cfgwin::PageEmissioni);
+        case tables::Page::Variatore: return Page(cfgwin::PageVariatore);
         }
         return nullptr;
     };
@@ -336,22 +334,48 @@ void TFormConfig::loadPictures()
 
 int TFormConfig::ActivePage() const { return currentPage_; }
 
-bool TFormConfig::PageTabVisible(int page) const { return PageControl->isTabVisible(page); }
+int TFormConfig::TabIndex(int page) const
+{
+    for (std::size_t tab = 0; tab < pageTable_->rows.size(); ++tab)
+        if (pageTable_->rows[tab].page == page)
+            return static_cast<int>(tab);
+    return -1;
+}
+
+int TFormConfig::PageOfTab(int tab) const
+{
+    return tab >= 0 && tab < static_cast<int>(pageTable_->rows.size())
+               ? pageTable_->rows[static_cast<std::size_t>(tab)].page
+               : -1;
+}
+
+QWidget* TFormConfig::Page(int page) const
+{
+    const int tab = TabIndex(page);
+    return tab < 0 ? nullptr : sheets_[static_cast<std::size_t>(tab)];
+}
+
+bool TFormConfig::PageTabVisible(int page) const
+{
+    const int tab = TabIndex(page);
+    return tab >= 0 && PageControl->isTabVisible(tab);
+}
 
 QList<bool> TFormConfig::VisibleTabs() const
 {
     QList<bool> v;
-    for (int p = 0; p < PageControl->count(); ++p)
-        v.append(PageTabVisible(p));
+    for (int tab = 0; tab < PageControl->count(); ++tab)
+        v.append(PageControl->isTabVisible(tab));
     return v;
 }
 
 void TFormConfig::SetActivePage(int page, bool showPage)
 {
-    if (page < 0 || page >= PageControl->count())
+    const int tab = TabIndex(page);
+    if (tab < 0)
         return;
     inPageChange_ = true;
-    PageControl->setCurrentIndex(page);
+    PageControl->setCurrentIndex(tab);
     inPageChange_ = false;
     currentPage_ = page;
     MovePanelBarra(page);
@@ -380,7 +404,8 @@ void TFormConfig::MovePanelBarra(int page)
 
 void TFormConfig::runPageShow(int page)
 {
-    if (TConfigPage* p = pages_[static_cast<std::size_t>(page)])
+    const int tab = TabIndex(page);
+    if (TConfigPage* p = tab < 0 ? nullptr : pages_[static_cast<std::size_t>(tab)])
         p->Show();
     else if (page == cfgwin::PageEsci)
         TabEsciShow();
@@ -389,12 +414,13 @@ void TFormConfig::runPageShow(int page)
 
 void TFormConfig::onCurrentChanged(int index)
 {
-    if (inPageChange_ || index < 0)
+    const int page = PageOfTab(index);
+    if (inPageChange_ || page < 0)
         return;
     PageControlChanging();
-    currentPage_ = index;
-    runPageShow(index);
-    if (currentPage_ == index)
+    currentPage_ = page;
+    runPageShow(page);
+    if (currentPage_ == page)
         PageControlChange();
 }
 
@@ -522,7 +548,7 @@ void TFormConfig::done(int result)
 
 void TFormConfig::FormDestroy()
 {
-    if (pages_[static_cast<std::size_t>(cfgwin::PageMappa)])
+    if (const int tab = TabIndex(cfgwin::PageMappa); tab >= 0 && pages_[static_cast<std::size_t>(tab)])
         Page<TPageMappa>().SetCellDialog(nullptr);
     delete FormModificaMappa;
     FormModificaMappa = nullptr;
@@ -572,27 +598,30 @@ bool TFormConfig::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     const QList<bool> shown = VisibleTabs();
     const std::span<const bool> visible(shown.constData(), static_cast<std::size_t>(shown.size()));
-    int target = -1;
+    // The keys count and step over the visible tabs, in their order.
+    const int active = TabIndex(ActivePage());
+    int tab = -1;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12 && !(modifiers & Qt::AltModifier)) {
         if (!Page<TPageTemp>().AskLeaveTemperatura())
             return true;
-        target = cfgwin::FunctionKeyPage(visible, key - Qt::Key_F1 + 1);
+        tab = cfgwin::FunctionKeyPage(visible, key - Qt::Key_F1 + 1);
     } else if (key == Qt::Key_PageDown) {
         if (!Page<TPageTemp>().AskLeaveTemperatura())
             return true;
-        target = (modifiers & Qt::ControlModifier) ? cfgwin::LastVisiblePage(visible)
-                                                   : cfgwin::StepVisiblePage(visible, ActivePage(), true);
+        tab = (modifiers & Qt::ControlModifier) ? cfgwin::LastVisiblePage(visible)
+                                                : cfgwin::StepVisiblePage(visible, active, true);
     } else if (key == Qt::Key_PageUp) {
         if (!Page<TPageTemp>().AskLeaveTemperatura())
             return true;
-        target = (modifiers & Qt::ControlModifier) ? cfgwin::FirstVisiblePage(visible)
-                                                   : cfgwin::StepVisiblePage(visible, ActivePage(), false);
+        tab = (modifiers & Qt::ControlModifier) ? cfgwin::FirstVisiblePage(visible)
+                                                : cfgwin::StepVisiblePage(visible, active, false);
     } else if (key == Qt::Key_Escape) {
         close();
         return true;
     } else {
         return false;
     }
+    const int target = PageOfTab(tab);
     if (target < 0)
         return true;
     // A page chosen from the keyboard is a page change like a click: the

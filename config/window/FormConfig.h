@@ -2,10 +2,11 @@
 // TFormConfig: the vehicle configuration window, the paged editor of every
 // ECU parameter. Created once at start-up, hidden, and shown modally by the
 // main window any number of times. This file holds the frame: the page
-// control with its eighteen sheets and owner-drawn tabs, the bound editors
-// and their commit, the texts, the keyboard and the page changes. Each page
-// builds its controls in its own file (pages/Page<Name>.cpp); the live bar
-// and its tick are TPanelBarra (PanelBarra.h).
+// control with a sheet and an owner-drawn tab for each row of its table of
+// pages, the bound editors and their commit, the texts, the keyboard and the
+// page changes. Each page builds its controls in its own file
+// (pages/Page<Name>.cpp); the live bar and its tick are TPanelBarra
+// (PanelBarra.h).
 //
 // Showing the window switches the data module to live polling (poll item 1,
 // TimerIO stopped, TimerDati running); closing it switches back (poll item
@@ -149,20 +150,29 @@ public:
     void ApplyControlRules(const std::vector<cfgwin::ControlRule>& rules);
 
     // ---- Pages ----------------------------------------------------------------
+    // A page is named by its row's `page` (cfgwin::Page); its tab's place in
+    // the page control is its row's place in the table.
     // Makes page active without running the page-change handlers; showPage
     // runs its OnShow handler as a change of page would.
     void SetActivePage(int page, bool showPage);
     int ActivePage() const;
-    QWidget* Page(int page) const { return sheets_[static_cast<std::size_t>(page)]; }
+    // The page's sheet (null for a page not in the table).
+    QWidget* Page(int page) const;
     // The page object of that class (its kIndex).
     template <class P>
     P& Page() const
     {
-        return static_cast<P&>(*pages_[static_cast<std::size_t>(P::kIndex)]);
+        return static_cast<P&>(*pages_[static_cast<std::size_t>(TabIndex(P::kIndex))]);
     }
+    // The place of the page's tab in the page control; -1 for a page not in
+    // the table.
+    int TabIndex(int page) const;
+    // The page of the tab at that place; -1 for none.
+    int PageOfTab(int tab) const;
     // The object holding the bound controls of a page's binding table.
     QObject& BindingOwner(int page);
     bool PageTabVisible(int page) const;
+    // Whether each tab shows, in the order of the tabs.
     QList<bool> VisibleTabs() const;
     // The live bar onto page.
     void MovePanelBarra(int page);
@@ -200,25 +210,6 @@ public:
     TPanelBarra* PanelBarra = nullptr; // the live bar, on the active page
     QTimer* TimerDati = nullptr;
     QLabel* LabelLimite = nullptr;
-
-    QWidget* TabConfigurazione = nullptr;
-    QWidget* TabCommutazione = nullptr;
-    QWidget* TabSensori = nullptr;
-    QWidget* TabMappa = nullptr;
-    QWidget* TabCorrezioni = nullptr;
-    QWidget* TabAdatta = nullptr;
-    QWidget* TabEmissioni = nullptr;
-    QWidget* TabVariatore = nullptr;
-    QWidget* TabPressione = nullptr;
-    QWidget* TabTemp = nullptr;
-    QWidget* TabFiltroBenzina = nullptr;
-    QWidget* TabSequenza = nullptr;
-    QWidget* TabIniezione = nullptr;
-    QWidget* TabTaratura = nullptr;
-    QWidget* TabTest = nullptr;
-    QWidget* TabDiagnosi = nullptr;
-    QWidget* TabEsci = nullptr;
-    QWidget* TabConnect = nullptr;
 
     // Hidden holders of the pictures the tabs draw.
     plat::PictureButton* ImageEsci = nullptr;
@@ -264,9 +255,10 @@ private:
     cfgwin::EcuState ecuState() const;
 
     const PageTable* pageTable_;
+    // The sheets and the page objects (the window's children), in the order
+    // of the tabs; a page object is null for the pages the window draws
+    // itself.
     std::vector<QWidget*> sheets_;
-    // The page objects (their children), by page; null for the pages the
-    // window draws itself.
     std::vector<TConfigPage*> pages_;
     std::vector<QCheckBox*> enterChecks_; // Enter clicks them
     std::vector<QSpacerItem*> rowGaps_;   // owned by their layouts

@@ -103,18 +103,18 @@ struct TFormConfig::Binding {
     }
 };
 
-// The class that builds a page of the table (cfgwin::PageRow), found by its
-// sheet number: cfgwin::ClassOf<TPageSensori>().
+// The class that builds a page of the table (cfgwin::PageRow), found by the
+// page's name (its kIndex): cfgwin::ClassOf<TPageSensori>().
 struct TFormConfig::PageClass {
     int page = -1;
     TConfigPage* (*make)(TFormConfig& form, QWidget* sheet) = nullptr;
     const BindingTable& (*rows)() = nullptr;
 };
 
-// The pages a window is made of: their rows in sheet order (row p is sheet
-// p, its `page` p; the window stops on a table out of step) and the classes
-// of the pages a class builds (not Diagnosi, Esci and the connect tab, which
-// the window draws itself).
+// The pages a window is made of: their rows in the order of their tabs (each
+// page named once; the window stops on a name given twice or on a class
+// without a row) and the classes of the pages a class builds (not Diagnosi,
+// Esci and the connect tab, which the window draws itself).
 struct TFormConfig::PageTable {
     std::vector<cfgwin::PageRow> rows;
     std::vector<PageClass> classes;

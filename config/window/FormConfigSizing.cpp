@@ -118,22 +118,24 @@ int TFormConfig::WindowScreenHeight() const
 
 void TFormConfig::PageControlDrawTab(QPainter& painter, int tabIndex, const QRect& rect, bool active)
 {
+    // tabIndex counts the visible tabs; tab is the tab's place among all.
     auto* bar = static_cast<TConfigTabBar*>(PageControl->tabBar());
-    int page = -1;
-    for (int p = 0; p < PageControl->count(); ++p)
-        if (bar->VisibleIndex(p) == tabIndex)
-            page = p;
-    if (page < 0)
+    int tab = -1;
+    for (int t = 0; t < PageControl->count(); ++t)
+        if (bar->VisibleIndex(t) == tabIndex)
+            tab = t;
+    if (tab < 0)
         return;
+    const int page = PageOfTab(tab);
     painter.save();
     painter.setPen(plat::FromTColor(plat::kBlack));
-    const cfgwin::TabGroup group = pageTable_->rows[static_cast<std::size_t>(page)].group;
+    const cfgwin::TabGroup group = pageTable_->rows[static_cast<std::size_t>(tab)].group;
     if (group != cfgwin::TabGroup::None)
         painter.setBrush(plat::FromTColor(cfgwin::GroupColour(group, active)));
     painter.drawRect(QRect(QPoint(rect.left(), rect.top() + 2), rect.bottomRight()));
 
-    QString caption = PageControl->tabText(page);
-    const TConfigTabBar::Caption drawn = bar->CaptionOf(page, rect);
+    QString caption = PageControl->tabText(tab);
+    const TConfigTabBar::Caption drawn = bar->CaptionOf(tab, rect);
     painter.setFont(drawn.font);
     const bool twoLines = drawn.twoLines;
     const QFontMetrics fm(painter.font());
@@ -145,7 +147,7 @@ void TFormConfig::PageControlDrawTab(QPainter& painter, int tabIndex, const QRec
                 [&fm](const std::u16string& s) { return fm.horizontalAdvance(QString::fromStdU16String(s)); });
             caption = QString::fromStdU16String(padded);
             TabEsciTag = 1;
-            PageControl->setTabText(page, caption);
+            PageControl->setTabText(tab, caption);
         }
         // The caption (its padding only widens the tab) centred left of the
         // picture, which stands at the right edge.

@@ -26,33 +26,29 @@ namespace cfgwin {
 const std::vector<Caption>& Captions()
 {
     static const std::vector<Caption> table = {
-        {"TabConfigurazione", "TabConfigurazione", 70}, // " Configurazione "
-        {"TabCommutazione", "TabCommutazione", 71},     // " Commutazione "
-        {"TabConfigurazione", "LabelNoteConfig", 373},  // "NOTE"
-        {"TabConfigurazione", "LabelNota", 262},        // "DISINSERIRE SOTTOCHIAVE PER MODIFICARE"
-        {"TabConfigurazione", "LabelNota1", 263},       // "I PARAMETRI IN BLU "
-        {"TabConfigurazione", "LabelReset", 703},       // "Reset dei dati della centralina"
-        {"PanelBarra", "LabelDiagnosi", 495},           // "DIAGNOSI"
-        {"PanelBarra", "LabelCutoff", 173},             // "CUT-OFF"
-        {"PanelBarra", "LabelAdattaGas", 549},          // "Corr. gas"
-        {"PanelBarra", "LabelGiri", 166},               // "GIRI"
-        {"PanelBarra", "LabelInj", 167},                // "Tempo GAS"
-        {"PanelBarra", "LabelTemp", 172},               // "T. RID."
-        {"PanelBarra", "LabelTempMot", 171},            // "T. GAS."
-        {"PanelBarra", "LabelPress", 192},              // "P. GAS"
-        {"PanelBarra", "LabelPressColl", 326},          // "MAP"
-        {"PanelBarra", "LabelInjBenz", 170},            // "Tempo BENZ"
-        {"PanelBarra", "LabelLedExtraInj", 169},        // "EXTRAINIETTATE"
+        {"TabConfigurazione", "LabelNoteConfig", 373}, // "NOTE"
+        {"TabConfigurazione", "LabelNota", 262},       // "DISINSERIRE SOTTOCHIAVE PER MODIFICARE"
+        {"TabConfigurazione", "LabelNota1", 263},      // "I PARAMETRI IN BLU "
+        {"TabConfigurazione", "LabelReset", 703},      // "Reset dei dati della centralina"
+        {"PanelBarra", "LabelDiagnosi", 495},          // "DIAGNOSI"
+        {"PanelBarra", "LabelCutoff", 173},            // "CUT-OFF"
+        {"PanelBarra", "LabelAdattaGas", 549},         // "Corr. gas"
+        {"PanelBarra", "LabelGiri", 166},              // "GIRI"
+        {"PanelBarra", "LabelInj", 167},               // "Tempo GAS"
+        {"PanelBarra", "LabelTemp", 172},              // "T. RID."
+        {"PanelBarra", "LabelTempMot", 171},           // "T. GAS."
+        {"PanelBarra", "LabelPress", 192},             // "P. GAS"
+        {"PanelBarra", "LabelPressColl", 326},         // "MAP"
+        {"PanelBarra", "LabelInjBenz", 170},           // "Tempo BENZ"
+        {"PanelBarra", "LabelLedExtraInj", 169},       // "EXTRAINIETTATE"
         // "Cambiare questa impostazione esclusivamente a vettura spenta"
         {"TabCommutazione", "LabelNoteSpruzzata", 525},
         {"TabCommutazione", "LabelSequenzaBenzina", 378}, // "Disabilita strategie benzina nel funzionamento a gas"
         {"TabCommutazione", "LabelMinimoBenzina", 368},   // "Funzionamento al minimo"
         {"TabCommutazione", "LabelAltiGiriBenzina", 369}, // "Funzionamento ad alti giri"
-        {"TabSensori", "TabSensori", 72},                 // " Sensori "
         {"TabSensori", "LabelNota2", 264},                // "DISINSERIRE SOTTOCHIAVE PER MODIFICARE I PARAMETRI IN BLU"
         {"TabSensori", "LabelLivello", 143},              // "Livello"
         {"TabSensori", "LabelRifSensore", 137},           // "Riferimenti per indicatore non standard"
-        {"TabMappa", "TabMappa", 75},                     // " Mappa "
         {"TabMappa", "LabelTarget1", 397},                // "TARGET bancata 1"
         {"TabMappa", "LabelTarget2", 398},                // "TARGET bancata 2"
         {"TabMappa", "LabelMsTarget1", 399},              // "ms"
@@ -67,7 +63,6 @@ const std::vector<Caption>& Captions()
         {"TabMappa", "LabelSlow1", 543},                  // "Lento"
         {"TabMappa", "LabelFast0", 544},                  // "Veloce"
         {"TabMappa", "LabelFast1", 544},                  // "Veloce"
-        {"TabCorrezioni", "TabCorrezioni", 76},           // " Correzioni"
         {"TabCorrezioni", "LabelRientroCutoff", 578},     // "Rientro da cutoff"
         {"TabCorrezioni", "LabelGiriTempoCutoff", 671},   // "Iniettate gas in cutoff"
         {"TabCorrezioni", "LabelRiferimentiRid", 196},    // "Correzione temperatura riduttore"
@@ -82,7 +77,6 @@ const std::vector<Caption>& Captions()
         {"TabCorrezioni", "LabelDelayGasTemp", 676},        // "Ritardo commutazione con temperatura gas"
         {"TabCorrezioni", "LabelPressPassaggio", 677},      // "Pressioni per il retropassaggio benzina"
         {"TabCorrezioni", "LabelCorrPressAbs", 760},        // "Correzione pressione assoluta"
-        {"TabAdatta", "TabAdatta", 548},                    // "Adattività OBD"
         {"TabAdatta", "LabelTipoCorrettori", 565},          // "Tipo correttori BENZINA"
         {"TabAdatta", "LabelAdattaNota1", 571},             // "Carburazione magra con correttori positivi"
         {"TabAdatta", "LabelAdattaNota2", 572},             // "Carburazione magra con correttori negativi"
@@ -90,7 +84,6 @@ const std::vector<Caption>& Captions()
         {"TabAdatta", "LabelCorrettoriGas", 574},           // "Correttori GAS (lenti)"
         {"TabAdatta", "LabelCorrMinimo", 575},              // "MINIMO"
         {"TabAdatta", "LabelCorrFuoriMinimo", 576},         // "FUORI MINIMO"
-        {"TabEmissioni", "TabEmissioni", 74},               // " Emissioni "
         // "Nota: se ''ritardo per attivazione emulazione'' è zero l'emulazione è disattivata"
         {"TabEmissioni", "LabelNotaEmiss", 292},
         {"TabEmissioni", "LabelLivelloAnteriore", 385},    // "Anteriore"
@@ -98,24 +91,17 @@ const std::vector<Caption>& Captions()
         {"TabEmissioni", "LabelGiriEmissioni", 401},       // "Giri"
         {"TabEmissioni", "LabelOxigen0", 545},             // "Lambda post. bancata 1"
         {"TabEmissioni", "LabelOxigen1", 546},             // "Lambda post. bancata 2"
-        {"TabVariatore", "TabVariatore", 533},             // "Variatore"
         {"TabVariatore", "LabelVariatore", 532},           // "Mappa per il variatore d'anticipo"
-        {"TabPressione", "TabPressione", 73},              // " Pressione "
         {"TabPressione", "LabelMisuratorePressione", 206}, // "Misuratore pressione gas"
         {"TabPressione", "LabelTipoMap", 207},             // "Tipo di MAP:"
         {"TabPressione", "LabelParametri", 210},           // "Parametri per il MAP esterno:"
         {"TabPressione", "ButtonRicercaParametri", 213},   // "Avvia ricerca guidata parametri map esterno"
-        {"TabTemp", "TabTemp", 194},                       // "Temperatura"
         {"TabTemp", "LabelParametriTemp", 231},            // "Parametri per il sensore di temperatura del motore"
         {"TabTemp", "LabelCaratteristicaTemp", 232},       // "Caratteristica sensore di temperatura del motore"
         {"TabTemp", "LabelInstr", 233},                    // "INVIO: inserimento valore SPAZIO: apprendimento valore "
         {"TabTemp", "ButtonNuoviParametri", 238},          // "Modifica parametri sensore temperatura"
-        {"TabIniezione", "TabIniezione", 77},              // " Iniettori "
-        {"TabTaratura", "TabTaratura", 79},                // " Altri parametri"
-        {"TabEsci", "TabEsci", 80},                        // " ESC "
         {"PopupMenuGrid", "MenuCopia", 83},                // "Copia"
         {"PopupMenuGrid", "MenuIncolla", 84},              // "Incolla"
-        {"TabFiltroBenzina", "TabFiltroBenzina", 293},     // "Filtro"
         {"TabSequenza", "CheckTempoMaxCorrente", 154},  // "Correzione corrente di mantenimento con tensione iniettori"
         {"TabSequenza", "CheckIniezioneContinua", 316}, // "Abilitazione retropassaggio benzina per iniezione continua"
         {"TabSequenza", "LabelScartoMinFuoriMin", 159}, // "Tolleranza t. inj. benzina"
@@ -166,23 +152,19 @@ QString TFormConfig::Message(int number) const
 void TFormConfig::LoadTexts()
 {
     // Tab captions.
-    for (const auto& c : cfgwin::Captions()) {
-        if (qstrcmp(c.owner, c.name) != 0)
-            continue;
-        for (const cfgwin::PageRow& row : pageTable_->rows)
-            if (qstrcmp(row.name, c.name) == 0)
-                PageControl->setTabText(row.page, wkit::Text(c.number));
-    }
-    PageControl->setTabText(cfgwin::PageSequenza, wkit::Text(kTextIniettori) + QLatin1Char('+'));
-    PageControl->setTabText(cfgwin::PageDiagnosi, QLatin1Char(' ') + wkit::Text(kTextDiagnosi) + QLatin1Char(' '));
+    for (std::size_t tab = 0; tab < pageTable_->rows.size(); ++tab)
+        if (const int caption = pageTable_->rows[tab].caption)
+            PageControl->setTabText(static_cast<int>(tab), wkit::Text(caption));
+    if (const int tab = TabIndex(cfgwin::PageSequenza); tab >= 0)
+        PageControl->setTabText(tab, wkit::Text(kTextIniettori) + QLatin1Char('+'));
+    if (const int tab = TabIndex(cfgwin::PageDiagnosi); tab >= 0)
+        PageControl->setTabText(tab, QLatin1Char(' ') + wkit::Text(kTextDiagnosi) + QLatin1Char(' '));
     TabEsciTag = 0;
 
     // Message strings, the pop-up menu and the captions.
     for (int n : kMessageNumbers)
         messages_[n] = wkit::Text(n);
     for (const auto& c : cfgwin::Captions()) {
-        if (qstrcmp(c.owner, c.name) == 0)
-            continue;
         const QString name = QString::fromLatin1(c.name);
         if (auto* action = findChild<QAction*>(name)) {
             action->setText(wkit::Text(c.number));

@@ -68,8 +68,8 @@ void TFormConfig::ApplySwitchPageVisibility(bool full)
 void TFormConfig::ApplyEcuModelVisibility()
 {
     const cfgwin::EcuState state = ecuState();
-    for (const cfgwin::PageRow& row : pageTable_->rows)
-        PageControl->setTabVisible(row.page, row.shows(state));
+    for (std::size_t tab = 0; tab < pageTable_->rows.size(); ++tab)
+        PageControl->setTabVisible(static_cast<int>(tab), pageTable_->rows[tab].shows(state));
     applyControlVisibility(state);
 
     Page<TPageEmissioni>().ShowOverlapCaption(state.gasOnly);

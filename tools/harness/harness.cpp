@@ -75,10 +75,11 @@ const char* const kHelpHead = "Usage: qz-harness [options]\n"
                               "                     main window, as its callers open it); visualizza\n"
                               "                     (the live view) or taratura (the auto-calibration\n"
                               "                     window), each opened as its button does\n"
-                              "  --page N           with --window config: the page shown first, by its\n"
-                              "                     sheet number (0 Configurazione ... 13 Altri parametri),\n"
-                              "                     its tab clicked as a user would; a page whose tab the\n"
-                              "                     ECU type does not show ends the run with status 2\n"
+                              "  --page P           with --window config: the page shown first, by its\n"
+                              "                     sheet's name (TabEmissioni) or the place of its tab\n"
+                              "                     (0 the first), its tab clicked as a user would; a\n"
+                              "                     page whose tab the ECU type does not show ends the\n"
+                              "                     run with status 2\n"
                               "  --profile TEXT     simulator profile, e.g. \"type=55;fw=30.4\"\n"
                               "  --language N       language index stored in the settings (default 0)\n"
                               "  --port N           serial port stored in the settings (default 1)\n"
@@ -306,6 +307,7 @@ public:
     struct Setup {
         QString window;
         int page = 0;
+        QString pageArgument = QStringLiteral("0"); // as given
         QString shot;
         QString calls;
         int runMs = 500;
@@ -450,14 +452,15 @@ private:
     // ECU type gives no tab is one no user can reach.
     void showPage(TFormConfig* config, int page)
     {
+        const int tab = config->TabIndex(page);
         if (!config->PageTabVisible(page))
             fail(kUsage,
                  QStringLiteral("--page %1: the page \"%2\" (%3) has no tab on ECU type %4; no user can show it")
-                     .arg(page)
-                     .arg(config->PageControl->tabText(page).simplified(), QLatin1String(cfgwin::PageName(page)))
+                     .arg(setup_.pageArgument)
+                     .arg(config->PageControl->tabText(tab).simplified(), QLatin1String(cfgwin::PageName(page)))
                      .arg(StreamDati ? StreamDati->EcuInfo.EcuType : 0));
         QTabBar* bar = config->PageControl->tabBar();
-        const QPoint at = bar->tabRect(page).center();
+        const QPoint at = bar->tabRect(tab).center();
         QTest::mouseMove(bar, at);
         QTest::mouseClick(bar, Qt::LeftButton, {}, at);
     }
@@ -465,13 +468,16 @@ private:
     // The first page, then the script. A click on a tab bar still being laid
     // out (a busy machine) can meet another tab: as a user would, the tab is
     // clicked again, a step later, until its page shows or kWidgetWaitMs
-    // have passed.
+    // have passed. The diagnostics, exit and connect tabs act and leave the
+    // page that was current: they are clicked once.
     void showPageThenStep()
     {
         auto* config = qobject_cast<TFormConfig*>(main_ ? main_->ConfigWindow.data() : nullptr);
-        if (config && config->PageControl->currentIndex() != setup_.page) {
+        if (config && config->PageControl->currentIndex() != config->TabIndex(setup_.page)) {
             showPage(config, setup_.page);
-            if (config->PageControl->currentIndex() != setup_.page) {
+            const bool acts = setup_.page == cfgwin::PageDiagnosi || setup_.page == cfgwin::PageEsci ||
+                              setup_.page == cfgwin::PageConnect;
+            if (!acts && config->PageControl->currentIndex() != config->TabIndex(setup_.page)) {
                 if (!widgetWait_.isValid())
                     widgetWait_.start();
                 if (widgetWait_.elapsed() < kWidgetWaitMs) {
@@ -479,7 +485,7 @@ private:
                     QTimer::singleShot(kStepMs, this, [this] { showPageThenStep(); });
                     return;
                 }
-                fail(kUsage, QStringLiteral("--page %1: a click on its tab did not show it").arg(setup_.page));
+                fail(kUsage, QStringLiteral("--page %1: a click on its tab did not show it").arg(setup_.pageArgument));
             }
         }
         widgetWait_.invalidate();
@@ -902,11 +908,19 @@ int main(int argc, char* argv[])
                               QStringLiteral("visualizza"), QStringLiteral("taratura")};
     if (!windows.contains(setup.window))
         return usage(QStringLiteral("unknown window %1").arg(setup.window));
-    bool pageOk = false;
-    setup.page = argValue(args, QStringLiteral("--page"), QStringLiteral("0")).toInt(&pageOk);
-    if (!pageOk || setup.page < 0 || setup.page >= cfgwin::kPageCount)
-        return usage(QStringLiteral("--page: no page %1 (0 to %2)")
-                         .arg(argValue(args, QStringLiteral("--page")))
+    // A page by its sheet's name, or by the place of its tab.
+    setup.pageArgument = argValue(args, QStringLiteral("--page"), QStringLiteral("0"));
+    bool placeOk = false;
+    const int place = setup.pageArgument.toInt(&placeOk);
+    if (!placeOk)
+        setup.page = cfgwin::PageNamed(setup.pageArgument.toStdString());
+    else if (place >= 0 && place < cfgwin::kPageCount)
+        setup.page = cfgwin::Pages()[static_cast<std::size_t>(place)].page;
+    else
+        setup.page = -1;
+    if (setup.page < 0)
+        return usage(QStringLiteral("--page: no page %1 (a sheet's name, or 0 to %2)")
+                         .arg(setup.pageArgument)
                          .arg(cfgwin::kPageCount - 1));
     setup.runMs = std::max(0, argValue(args, QStringLiteral("--run-ms"), QStringLiteral("500")).toInt());
     setup.shot = argValue(args, QStringLiteral("--screenshot"));

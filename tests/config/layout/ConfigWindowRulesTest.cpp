@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,23 @@ TEST(ConfigPageVisibility, ByEcuTypeAndItems)
                       PageDiagnosi, PageEsci, PageConnect})
             EXPECT_TRUE(shows(p)) << PageName(p);
     }
+}
+
+// The keys, the tests and the harness name a page's tab by the page's name:
+// row p of the table is page p, and every sheet's name is its own.
+TEST(ConfigPageTable, RowPIsPagePUnderANameOfItsOwn)
+{
+    ASSERT_EQ(Pages().size(), static_cast<std::size_t>(kPageCount));
+    std::set<std::string> names;
+    for (int p = 0; p < kPageCount; ++p) {
+        const PageRow& row = Pages()[static_cast<std::size_t>(p)];
+        EXPECT_EQ(row.page, p) << row.name;
+        EXPECT_TRUE(names.insert(row.name).second) << row.name << " twice";
+        EXPECT_EQ(PageNamed(PageName(p)), p) << row.name;
+    }
+    EXPECT_STREQ(PageName(kPageCount), "");
+    EXPECT_EQ(PageNamed("TabNessuna"), -1);
+    EXPECT_EQ(PageNamed(""), -1);
 }
 
 TEST(ConfigControlVisibility, GasOnlyMonoplugAndItems)
@@ -191,8 +209,10 @@ TEST(ConfigKeys, FunctionKeysCountVisibleTabsAndWrap)
 {
     std::array<bool, kPageCount> v{};
     v.fill(false);
-    // A typical ECU: 15 visible tabs, without Variatore.
-    for (int p : {0, 1, 2, 3, 4, 5, 6, 8, 9, 12, 13, 15, 16, 17})
+    // A typical ECU's tabs, without Variatore.
+    for (int p :
+         {PageConfigurazione, PageCommutazione, PageSensori, PageMappa, PageCorrezioni, PageAdatta, PageEmissioni,
+          PagePressione, PageTemp, PageIniezione, PageTaratura, PageDiagnosi, PageEsci, PageConnect})
         v[static_cast<std::size_t>(p)] = true;
     EXPECT_EQ(FunctionKeyPage(v, 1), PageConfigurazione);
     EXPECT_EQ(FunctionKeyPage(v, 3), PageSensori);
@@ -202,7 +222,7 @@ TEST(ConfigKeys, FunctionKeysCountVisibleTabsAndWrap)
     // Fewer than 12 visible tabs: counting wraps past the last tab.
     std::array<bool, kPageCount> few{};
     few.fill(false);
-    for (int p : {0, 1, 2, 16, 17})
+    for (int p : {PageConfigurazione, PageCommutazione, PageSensori, PageEsci, PageConnect})
         few[static_cast<std::size_t>(p)] = true;
     EXPECT_EQ(FunctionKeyPage(few, 6), PageConfigurazione);
     EXPECT_EQ(FunctionKeyPage(few, 12), PageCommutazione);
@@ -216,7 +236,7 @@ TEST(ConfigKeys, FunctionKeysCountVisibleTabsAndWrap)
     EXPECT_EQ(FirstVisiblePage(allVisible()), PageConfigurazione);
     std::array<bool, kPageCount> none{};
     EXPECT_EQ(FunctionKeyPage(none, 1), -1);
-    EXPECT_EQ(StepVisiblePage(none, 0, true), -1);
+    EXPECT_EQ(StepVisiblePage(none, PageConfigurazione, true), -1);
 }
 
 TEST(ConfigLayout, TabHeightAndGridFit)

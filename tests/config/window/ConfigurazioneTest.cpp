@@ -168,7 +168,7 @@ TEST_F(ConfigurazioneTest, CylindersAndIgnitionWriteTheirCodes)
 TEST_F(ConfigurazioneTest, ThePersonalisationListOffersItsEntriesAndCommitsTheChosenOne)
 {
     w->SetActivePage(cfgwin::PageConfigurazione, true);
-    ASSERT_TRUE(w->Page<TPageConfigurazione>().ComboPers->isVisibleTo(w->TabConfigurazione));
+    ASSERT_TRUE(w->Page<TPageConfigurazione>().ComboPers->isVisibleTo(w->Page(cfgwin::PageConfigurazione)));
     const QStringList entries = {QStringLiteral("Nessuna"), QStringLiteral("Quorin"), QStringLiteral("Tolvi"),
                                  QStringLiteral("Pomrel"), QStringLiteral("KTD")};
     ASSERT_EQ(w->Page<TPageConfigurazione>().ComboPers->count(), entries.size());
@@ -205,7 +205,7 @@ TEST_F(ConfigurazioneTest, ThePersonalisationListOffersItsEntriesAndCommitsTheCh
 
 TEST_F(ConfigurazioneTest, TheNoteTakesOnlyWhatItCanHold)
 {
-    w->SetActivePage(0, true);
+    w->SetActivePage(cfgwin::PageConfigurazione, true);
     w->Page<TPageConfigurazione>().EditNoteConfig->setFocus();
     w->Page<TPageConfigurazione>().EditNoteConfig->clear();
     QTest::keyClicks(w->Page<TPageConfigurazione>().EditNoteConfig, QStringLiteral("ab{c_1"));
@@ -228,7 +228,7 @@ TEST_F(ConfigurazioneTest, TheSequenceBoxesShareOneProcedure)
     EXPECT_FALSE(w->Page<TPageTaratura>().CheckModificaSequenza->isChecked());
     ASSERT_FALSE(r.prompts.shown().empty());
     EXPECT_EQ(r.prompts.shown().back().text, rig::text(390));
-    EXPECT_FALSE(w->Page<TPageTaratura>().GridSequenza->isVisibleTo(w->TabTaratura));
+    EXPECT_FALSE(w->Page<TPageTaratura>().GridSequenza->isVisibleTo(w->Page(cfgwin::PageTaratura)));
 
     // On petrol at idle with a valid sequence: advanced, the grid shows.
     bartest::Bar(*w).LiveValues.StatusFlags = 0x80;
@@ -238,7 +238,7 @@ TEST_F(ConfigurazioneTest, TheSequenceBoxesShareOneProcedure)
     // is the rules' own test).
     ASSERT_TRUE(w->Page<TPageTaratura>().CheckModificaSequenza->isChecked());
     EXPECT_EQ(r.prompts.shown().back().text, rig::text(392));
-    EXPECT_TRUE(w->Page<TPageTaratura>().GridSequenza->isVisibleTo(w->TabTaratura));
+    EXPECT_TRUE(w->Page<TPageTaratura>().GridSequenza->isVisibleTo(w->Page(cfgwin::PageTaratura)));
     EXPECT_EQ(r.dm().GetModificaSequenza(), 1);
     EXPECT_FALSE(w->Page<TPageCommutazione>().RadioGas->isEnabled());
     // The page shown again keeps the state without writing.
@@ -249,7 +249,7 @@ TEST_F(ConfigurazioneTest, TheSequenceBoxesShareOneProcedure)
     // Off: the standard sequence, message 393.
     w->Page<TPageTaratura>().CheckModificaSequenza->click();
     EXPECT_EQ(r.prompts.shown().back().text, rig::text(393));
-    EXPECT_FALSE(w->Page<TPageTaratura>().GridSequenza->isVisibleTo(w->TabTaratura));
+    EXPECT_FALSE(w->Page<TPageTaratura>().GridSequenza->isVisibleTo(w->Page(cfgwin::PageTaratura)));
     EXPECT_FALSE(w->Page<TPageTaratura>().CheckModificaSequenza->isChecked());
     EXPECT_EQ(r.dm().GetModificaSequenza() != 0, w->Page<TPageTaratura>().CheckModificaSequenza->isChecked());
 }
@@ -272,7 +272,7 @@ TEST_F(ConfigurazioneTest, TheSwitchPagesSequenceBoxRunsTheSameProcedureAndTheGr
     w->SetActivePage(cfgwin::PageTaratura, true);
     EXPECT_TRUE(writtenItems().empty());
     EXPECT_TRUE(taratura.CheckModificaSequenza->isChecked());
-    ASSERT_TRUE(taratura.GridSequenza->isVisibleTo(w->TabTaratura));
+    ASSERT_TRUE(taratura.GridSequenza->isVisibleTo(w->Page(cfgwin::PageTaratura)));
 
     // Another injector set for the first slot: the sequence takes it and the
     // grid shows it.
@@ -300,7 +300,7 @@ TEST_F(ConfigurazioneTest, TheSwitchPagesSequenceBoxRunsTheSameProcedureAndTheGr
     EXPECT_TRUE(commutazione.RadioGas->isEnabled());
     w->SetActivePage(cfgwin::PageTaratura, true);
     EXPECT_FALSE(taratura.CheckModificaSequenza->isChecked());
-    EXPECT_FALSE(taratura.GridSequenza->isVisibleTo(w->TabTaratura));
+    EXPECT_FALSE(taratura.GridSequenza->isVisibleTo(w->Page(cfgwin::PageTaratura)));
 }
 
 TEST_F(ConfigurazioneTest, TheSwitchPagesSequenceBoxGoesOffWithAnotherProbeCount)

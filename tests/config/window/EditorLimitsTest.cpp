@@ -4,9 +4,11 @@
 // Enter writes what it shows and the mark goes; a value inside the limits
 // shows unmarked and an untouched Enter writes nothing; a read-only editor
 // shows the value as it is, whatever its limits. Every numeric row of every
-// page is tried on some simulated ECU.
+// page is tried on some simulated ECU, and every ECU type on which some page
+// with an editor shows is tried.
 #include "config/window/FormConfig.h"
 #include "config/window/FormConfigParts.h"
+#include "tests/config/window/PageTypes.h"
 #include "tests/support/rig/DataModuleRig.h"
 
 #include "complib/editors/EditorLimits.h"
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -532,11 +535,28 @@ std::vector<std::string> editorRows()
     return rows;
 }
 
+// The profiles of the ECU types on which some page with a numeric editor
+// shows.
+std::vector<std::string> surveyedEcus()
+{
+    std::vector<std::string> ecus;
+    for (int type : pagetest::TypesShowingPages([](int page) {
+             const TFormConfig::BindingTable& rows = TFormConfig::StandardPages().Bindings(page);
+             return std::any_of(rows.begin(), rows.end(), [](const TFormConfig::Binding& row) {
+                 return std::holds_alternative<TFormConfig::Binding::EditMember>(row.member);
+             });
+         }))
+        ecus.push_back("type=" + std::to_string(type));
+    return ecus;
+}
+
 TEST(EditorLimits, AValueOutsideAnEditorsLimitsIsMarkedNamedAndWrittenOnEnter)
 {
     const std::vector<std::string> rows = editorRows();
     std::set<std::string> triedOnAny;
-    for (const char* ecu : {"type=30", "type=55", "type=79"}) {
+    const std::vector<std::string> ecus = surveyedEcus();
+    ASSERT_FALSE(ecus.empty());
+    for (const std::string& ecu : ecus) {
         SCOPED_TRACE(ecu);
         Tried t;
         tryRows(ecu, t);
@@ -566,8 +586,10 @@ TEST(EditorLimits, AValueOutsideAnEditorsLimitsIsMarkedNamedAndWrittenOnEnter)
         RecordProperty(std::string("summary ") + ecu, summary.str());
         // The views reach the editors the pages show only for some settings:
         // every ECU tried has at least twenty that can hold a value outside
-        // their limits.
-        EXPECT_GE(t.withCase.size(), 20u);
+        // their limits; an ECU whose pages show fewer than sixty editors (the
+        // VANT ECU: no emissions page, fewer switch-over and cut-off rows) at
+        // least ten.
+        EXPECT_GE(t.withCase.size(), t.rows.size() >= 60 ? 20u : 10u) << t.rows.size() << " editors tried";
         // Every editor a page shows has a place its value comes from.
         EXPECT_TRUE(t.withoutSource.empty()) << t.withoutSource.front();
     }

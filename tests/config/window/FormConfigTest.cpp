@@ -101,13 +101,16 @@ TEST_F(FormConfigTest, ConstructionPagesInOrderWithTheBarOnTheFirst)
     ASSERT_EQ(w->PageControl->count(), cfgwin::kPageCount);
     for (int p = 0; p < cfgwin::kPageCount; ++p)
         EXPECT_EQ(w->PageControl->widget(p)->objectName(), QString::fromLatin1(cfgwin::PageName(p)));
-    EXPECT_EQ(w->PageControl->widget(cfgwin::PageTemp), w->TabTemp);
+    EXPECT_EQ(w->PageControl->widget(cfgwin::PageTemp), w->Page(cfgwin::PageTemp));
     EXPECT_EQ(w->ActivePage(), cfgwin::PageConfigurazione);
-    EXPECT_EQ(w->PageControl->currentIndex(), cfgwin::PageConfigurazione);
-    EXPECT_EQ(w->PanelBarra->parentWidget(), w->TabConfigurazione);
-    // Pages 6 to 15 start hidden, the others visible.
+    EXPECT_EQ(w->PageControl->currentIndex(), w->TabIndex(cfgwin::PageConfigurazione));
+    EXPECT_EQ(w->PanelBarra->parentWidget(), w->Page(cfgwin::PageConfigurazione));
+    // These tabs show at once, the others wait for the rules.
+    const std::set<int> shownAtStart{cfgwin::PageConfigurazione, cfgwin::PageCommutazione, cfgwin::PageSensori,
+                                     cfgwin::PageMappa,          cfgwin::PageCorrezioni,   cfgwin::PageDiagnosi,
+                                     cfgwin::PageEsci,           cfgwin::PageConnect};
     for (int p = 0; p < cfgwin::kPageCount; ++p)
-        EXPECT_EQ(w->PageTabVisible(p), p < cfgwin::PageAdatta || p > cfgwin::PageTest) << p;
+        EXPECT_EQ(w->PageTabVisible(p), shownAtStart.count(p) == 1) << cfgwin::PageName(p);
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(w->FormModificaMappa != nullptr);
     EXPECT_FALSE(w->TimerDati->isActive());
@@ -202,8 +205,8 @@ TEST_P(FormConfigProfiles, ShowingAppliesTheEcuRules)
     w->show();
     EXPECT_EQ(w->PageTabVisible(cfgwin::PageEmissioni), p.emissioni);
     EXPECT_EQ(w->PageTabVisible(cfgwin::PageVariatore), p.variatore);
-    for (int page : {cfgwin::PageAdatta, cfgwin::PagePressione, cfgwin::PageTemp, cfgwin::PageIniezione,
-                     cfgwin::PageTaratura})
+    for (int page :
+         {cfgwin::PageAdatta, cfgwin::PagePressione, cfgwin::PageTemp, cfgwin::PageIniezione, cfgwin::PageTaratura})
         EXPECT_TRUE(w->PageTabVisible(page)) << page;
     for (int page : {cfgwin::PageFiltroBenzina, cfgwin::PageSequenza, cfgwin::PageTest})
         EXPECT_FALSE(w->PageTabVisible(page)) << page;
@@ -383,9 +386,9 @@ TEST_F(FormConfigTest, RangeHintBesideTheFocusedEditor)
     auto w = make();
     w->show();
     w->EditEnter(w->Page<TPageCommutazione>().EditTempRiduttore);
-    EXPECT_TRUE(w->LabelLimite->isVisibleTo(w->TabCommutazione));
+    EXPECT_TRUE(w->LabelLimite->isVisibleTo(w->Page(cfgwin::PageCommutazione)));
     // On the editor's page, so that it may stand beyond the editor's frame.
-    EXPECT_EQ(w->LabelLimite->parentWidget(), w->TabCommutazione);
+    EXPECT_EQ(w->LabelLimite->parentWidget(), w->Page(cfgwin::PageCommutazione));
     EXPECT_TRUE(w->LabelLimite->text() == QStringLiteral("[20;90]"));
     w->EditExit(w->Page<TPageCommutazione>().EditTempRiduttore);
     EXPECT_TRUE(w->LabelLimite->isHidden());
@@ -408,18 +411,18 @@ TEST_F(FormConfigTest, DiagnosticsTabOpensTheWindowAndReturnsToThePage)
 {
     auto w = make();
     w->show();
-    w->PageControl->setCurrentIndex(cfgwin::PageMappa);
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageMappa));
     ASSERT_EQ(w->ActivePage(), cfgwin::PageMappa);
     QString seen;
     bool pageUnder = false;
     QTimer::singleShot(0, [&] { pageUnder = w->ActivePage() == cfgwin::PageMappa && !w->TimerDati->isActive(); });
     closeNextModal(&seen);
-    w->PageControl->setCurrentIndex(cfgwin::PageDiagnosi);
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageDiagnosi));
     EXPECT_EQ(seen, QStringLiteral("TFormDiagnosi"));
     EXPECT_TRUE(pageUnder);
     EXPECT_EQ(w->ActivePage(), cfgwin::PageMappa);
-    EXPECT_EQ(w->PageControl->currentIndex(), cfgwin::PageMappa);
-    EXPECT_EQ(w->PanelBarra->parentWidget(), w->TabMappa);
+    EXPECT_EQ(w->PageControl->currentIndex(), w->TabIndex(cfgwin::PageMappa));
+    EXPECT_EQ(w->PanelBarra->parentWidget(), w->Page(cfgwin::PageMappa));
     // Live polling again after the diagnostics window's idle poll.
     EXPECT_EQ(r.dm().PollItem, 1);
     EXPECT_FALSE(r.dm().TimerIO->isActive());
@@ -431,11 +434,11 @@ TEST_F(FormConfigTest, ExitTabClosesOnTheFirstPage)
 {
     auto w = make();
     w->show();
-    w->PageControl->setCurrentIndex(cfgwin::PageSensori);
-    w->PageControl->setCurrentIndex(cfgwin::PageEsci);
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageSensori));
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageEsci));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->ActivePage(), cfgwin::PageConfigurazione);
-    EXPECT_EQ(w->PanelBarra->parentWidget(), w->TabConfigurazione);
+    EXPECT_EQ(w->PanelBarra->parentWidget(), w->Page(cfgwin::PageConfigurazione));
     EXPECT_EQ(r.dm().PollItem, 0x14100);
 }
 
@@ -443,8 +446,8 @@ TEST_F(FormConfigTest, ConnectTabConnectsOrDisconnectsAndStays)
 {
     auto w = make();
     w->show();
-    w->PageControl->setCurrentIndex(cfgwin::PageSensori);
-    w->PageControl->setCurrentIndex(cfgwin::PageConnect);
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageSensori));
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageConnect));
     EXPECT_EQ(connects, 1);
     EXPECT_EQ(disconnects, 0);
     EXPECT_EQ(w->ActivePage(), cfgwin::PageSensori);
@@ -512,7 +515,7 @@ TEST_F(FormConfigTest, LeavingTemperaturaWhileEditingAsksFirst)
     // A click on another tab applies the parameters without asking.
     w->SetActivePage(cfgwin::PageTemp, false);
     w->Page<TPageTemp>().SensorEditing = true;
-    w->PageControl->setCurrentIndex(cfgwin::PageMappa);
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageMappa));
     EXPECT_FALSE(w->Page<TPageTemp>().SensorEditing);
     EXPECT_EQ(r.prompts.shown().size(), 3u);
     w->done(0);
@@ -521,24 +524,21 @@ TEST_F(FormConfigTest, LeavingTemperaturaWhileEditingAsksFirst)
 TEST_F(FormConfigTest, TextsFollowTheLanguage)
 {
     auto w = make();
+    for (const cfgwin::PageRow& row : cfgwin::Pages()) {
+        if (!row.caption)
+            continue;
+        EXPECT_EQ(w->PageControl->tabText(w->TabIndex(row.page)), rig::text(row.caption)) << row.name;
+    }
     for (const auto& c : cfgwin::Captions()) {
         const QString name = QString::fromLatin1(c.name);
-        if (qstrcmp(c.owner, c.name) == 0) {
-            int page = -1;
-            for (int p = 0; p < cfgwin::kPageCount; ++p)
-                if (name == QLatin1String(cfgwin::PageName(p)))
-                    page = p;
-            ASSERT_GE(page, 0) << c.name;
-            EXPECT_EQ(w->PageControl->tabText(page), rig::text(c.number)) << c.name;
-            continue;
-        }
         QObject* o = w->findChild<QObject*>(name);
         ASSERT_TRUE(o) << c.name;
         const QVariant t = o->property("text");
         EXPECT_EQ(t.toString(), rig::text(c.number)) << c.name;
     }
-    EXPECT_EQ(w->PageControl->tabText(cfgwin::PageSequenza), rig::text(77) + QStringLiteral("+"));
-    EXPECT_EQ(w->PageControl->tabText(cfgwin::PageDiagnosi), QStringLiteral(" ") + rig::text(492) + QStringLiteral(" "));
+    EXPECT_EQ(w->PageControl->tabText(w->TabIndex(cfgwin::PageSequenza)), rig::text(77) + QStringLiteral("+"));
+    EXPECT_EQ(w->PageControl->tabText(w->TabIndex(cfgwin::PageDiagnosi)),
+              QStringLiteral(" ") + rig::text(492) + QStringLiteral(" "));
     EXPECT_EQ(w->Message(193), rig::text(193));
     EXPECT_EQ(w->Message(31), rig::text(31));
     EXPECT_EQ(w->Page<TPageCommutazione>().ComboCambio->itemText(3), QStringLiteral("Monofuel"));
@@ -556,7 +556,8 @@ TEST_F(FormConfigTest, TextsFollowTheLanguage)
     w->show();
     (void)w->PageControl->tabBar()->grab();
     EXPECT_EQ(w->TabEsciTag, 1);
-    EXPECT_TRUE(w->PageControl->tabText(cfgwin::PageEsci).startsWith(rig::text(80) + QStringLiteral("          ")));
+    EXPECT_TRUE(w->PageControl->tabText(w->TabIndex(cfgwin::PageEsci))
+                    .startsWith(rig::text(80) + QStringLiteral("          ")));
     w->done(0);
 }
 
@@ -568,7 +569,7 @@ TEST_F(FormConfigTest, TabsAreFilledWithTheirGroupColours)
     auto* bar = w->PageControl->tabBar();
     const QImage image = bar->grab().toImage();
     auto colourAt = [&](int page) {
-        const QRect r = bar->tabRect(page);
+        const QRect r = bar->tabRect(w->TabIndex(page));
         return image.pixelColor(r.left() + 3, r.bottom() - 3);
     };
     EXPECT_EQ(colourAt(cfgwin::PagePressione), plat::FromTColor(848376));        // C, active
@@ -582,15 +583,20 @@ TEST_F(FormConfigTest, TabsAreFilledWithTheirGroupColours)
 TEST_F(FormConfigTest, CorrectionGridsSitOnTheirPagesAndFitOnResize)
 {
     auto w = make();
-    struct Case { const char* name; QWidget* page; TCorrectionGrid* member; };
-    for (const Case& c : {Case{"DrawGridPressDiff", w->TabCorrezioni, w->Page<TPageCorrezioni>().DrawGridPressDiff},
-                          {"DrawGridTempGas", w->TabCorrezioni, w->Page<TPageCorrezioni>().DrawGridTempGas},
-                          {"DrawGridTempRid", w->TabCorrezioni, w->Page<TPageCorrezioni>().DrawGridTempRid},
-                          {"DrawPressPassaggio", w->TabCorrezioni, w->Page<TPageCorrezioni>().DrawPressPassaggio},
-                          {"DrawDelayGasTemp", w->TabCorrezioni, w->Page<TPageCorrezioni>().DrawDelayGasTemp},
-                          {"DrawGridEmissioni", w->TabEmissioni, w->Page<TPageEmissioni>().DrawGridEmissioni},
-                          {"DrawGridAnticipo", w->TabEmissioni, w->Page<TPageEmissioni>().DrawGridAnticipo},
-                          {"DrawGridVariatore", w->TabVariatore, w->Page<TPageVariatore>().DrawGridVariatore}}) {
+    struct Case {
+        const char* name;
+        QWidget* page;
+        TCorrectionGrid* member;
+    };
+    for (const Case& c :
+         {Case{"DrawGridPressDiff", w->Page(cfgwin::PageCorrezioni), w->Page<TPageCorrezioni>().DrawGridPressDiff},
+          {"DrawGridTempGas", w->Page(cfgwin::PageCorrezioni), w->Page<TPageCorrezioni>().DrawGridTempGas},
+          {"DrawGridTempRid", w->Page(cfgwin::PageCorrezioni), w->Page<TPageCorrezioni>().DrawGridTempRid},
+          {"DrawPressPassaggio", w->Page(cfgwin::PageCorrezioni), w->Page<TPageCorrezioni>().DrawPressPassaggio},
+          {"DrawDelayGasTemp", w->Page(cfgwin::PageCorrezioni), w->Page<TPageCorrezioni>().DrawDelayGasTemp},
+          {"DrawGridEmissioni", w->Page(cfgwin::PageEmissioni), w->Page<TPageEmissioni>().DrawGridEmissioni},
+          {"DrawGridAnticipo", w->Page(cfgwin::PageEmissioni), w->Page<TPageEmissioni>().DrawGridAnticipo},
+          {"DrawGridVariatore", w->Page(cfgwin::PageVariatore), w->Page<TPageVariatore>().DrawGridVariatore}}) {
         auto* g = c.page->findChild<TCorrectionGrid*>(QString::fromLatin1(c.name));
         ASSERT_NE(g, nullptr) << c.name;
         EXPECT_EQ(g, c.member) << c.name;
@@ -602,7 +608,7 @@ TEST_F(FormConfigTest, CorrectionGridsSitOnTheirPagesAndFitOnResize)
     }
     // The Emissioni grids span 0.96 of their page and fit their cells.
     w->resize(1200, 900);
-    w->TabEmissioni->resize(1000, 700);
+    w->Page(cfgwin::PageEmissioni)->resize(1000, 700);
     w->FormResize();
     const int colWidth = 1000 * 96 / 100 / 13 - 1;
     for (TCorrectionGrid* g :
@@ -611,7 +617,7 @@ TEST_F(FormConfigTest, CorrectionGridsSitOnTheirPagesAndFitOnResize)
         EXPECT_EQ(g->width(), (colWidth + 1) * 13);
         EXPECT_EQ(g->height(), (g->DefaultRowHeight + 1) * g->RowCount());
     }
-    w->TabCorrezioni->resize(1000, 700);
+    w->Page(cfgwin::PageCorrezioni)->resize(1000, 700);
     w->FormResize();
     EXPECT_EQ(w->Page<TPageCorrezioni>().DrawGridPressDiff->width(), (1000 * 97 / 100 / 15) * 15);
     // The variator page follows the ECU's MAP axis when it loads.
@@ -689,8 +695,8 @@ TEST_F(FormConfigTest, ShowingLoadsTheTemperaturaBoxesAndGasSensorOnAnyPage)
     EXPECT_FALSE(temp.CheckTempGas->isChecked());
     EXPECT_TRUE(temp.CheckTempMotore->isChecked());
     // The engine sensor's block follows its box.
-    EXPECT_TRUE(temp.DrawGridTemp->isVisibleTo(w->TabTemp));
-    EXPECT_TRUE(temp.EditRPullUp->isVisibleTo(w->TabTemp));
+    EXPECT_TRUE(temp.DrawGridTemp->isVisibleTo(w->Page(cfgwin::PageTemp)));
+    EXPECT_TRUE(temp.EditRPullUp->isVisibleTo(w->Page(cfgwin::PageTemp)));
     EXPECT_EQ(temp.ComboTempRiduttore->currentIndex(),
               cfgwin::GasSensorComboItem(r.dm().GetTipoSensoreTemperaturaGas()));
     EXPECT_NE(temp.ComboTempRiduttore->currentIndex(), -1);

@@ -1,12 +1,13 @@
-// Every page of the configuration window as the screen shows it, for the ECU
-// types of the program, in Italian and English, on the screen this binary
-// runs on (QZ_TEST_SCREEN): what the user needs is inside its frame and the
-// window, the range hint of an editor hides nothing, check boxes and radio
-// buttons stand apart from their captions and look alike, the tab captions
-// are drawn alike, every grid shows all its columns and their texts whole,
-// the live bar closes up over a hidden reading and the cut-off group's rows
-// stand evenly.
+// Every page of the configuration window as the screen shows it, for every
+// ECU type on which some page shows (PageTypes.h), in Italian and English,
+// on the screen this binary runs on (QZ_TEST_SCREEN): what the user needs is
+// inside its frame and the window, the range hint of an editor hides
+// nothing, check boxes and radio buttons stand apart from their captions and
+// look alike, the tab captions are drawn alike, every grid shows all its
+// columns and their texts whole, the live bar closes up over a hidden
+// reading and the cut-off group's rows stand evenly.
 #include "PageRig.h"
+#include "PageTypes.h"
 #include "complib/language/LanguageLibrary.h"
 #include "complib/translator/Translator.h"
 #include "config/window/ConfigTabBar.h"
@@ -590,9 +591,9 @@ TEST_P(GeometryTest, EveryTabCaptionIsDrawnAlikeOnOneLineClearOfItsEdges)
         if (!bar->isTabVisible(page))
             continue;
         const QRect rect = bar->tabRect(page);
-        const std::string tab = cfgwin::PageName(page);
+        const std::string tab = cfgwin::PageName(w->PageOfTab(page));
         EXPECT_LE(bar->mapTo(w.get(), rect.bottomRight()).x(), w->width() - 1) << tab << " lies past the window";
-        if (page == cfgwin::PageEsci || page == cfgwin::PageConnect)
+        if (w->PageOfTab(page) == cfgwin::PageEsci || w->PageOfTab(page) == cfgwin::PageConnect)
             continue;
         const TConfigTabBar::Caption caption = static_cast<TConfigTabBar*>(bar)->CaptionOf(page, rect);
         const QFontMetrics fm(caption.font);
@@ -605,12 +606,22 @@ TEST_P(GeometryTest, EveryTabCaptionIsDrawnAlikeOnOneLineClearOfItsEdges)
     EXPECT_EQ(fonts.size(), 1u) << "the captions are drawn in " << fonts.size() << " fonts";
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, GeometryTest,
-                         testing::Values(Setting{30, 0}, Setting{30, 1}, Setting{50, 0}, Setting{50, 1}, Setting{55, 0},
-                                         Setting{55, 1}, Setting{79, 0}, Setting{79, 1},
-                                         Setting{79, 0, "banks=2", "TwoBanks"}, Setting{79, 1, "banks=2", "TwoBanks"},
-                                         Setting{31, 0, kAdvancedSequence, "AdvancedSequence"},
-                                         Setting{31, 1, kAdvancedSequence, "AdvancedSequence"}),
-                         settingName);
+// Every ECU type on which a page the user can open shows, in both languages;
+// then a one-plug ECU with two banks and the advanced sequence on eight slots.
+std::vector<Setting> settings()
+{
+    std::vector<Setting> out;
+    for (int type :
+         pagetest::TypesShowingPages([](int page) { return TFormConfig::StandardPages().ClassOf(page) != nullptr; }))
+        for (int language : {0, 1})
+            out.push_back({type, language});
+    for (int language : {0, 1})
+        out.push_back({79, language, "banks=2", "TwoBanks"});
+    for (int language : {0, 1})
+        out.push_back({31, language, kAdvancedSequence, "AdvancedSequence"});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, GeometryTest, testing::ValuesIn(settings()), settingName);
 
 } // namespace

@@ -59,7 +59,7 @@ protected:
     }
     ~LiveTickTest() override { w->done(0); }
 
-    void showPage(int page) { w->PageControl->setCurrentIndex(page); }
+    void showPage(int page) { w->PageControl->setCurrentIndex(w->TabIndex(page)); }
 
     // One tick, 20 ms after the one before.
     void tick()
@@ -166,9 +166,9 @@ TEST_F(LiveTickTest, ObdBlocksOnTheirPagesOnly)
     tick();
     EXPECT_EQ(blockReads(8), 1);
     EXPECT_EQ(blockReads(9), 0);
-    EXPECT_TRUE(w->Page<TPageMappa>().PanelCorrettori0->isVisibleTo(w->TabMappa));
-    EXPECT_TRUE(w->Page<TPageMappa>().PanelCorrettori1->isVisibleTo(w->TabMappa));
-    EXPECT_TRUE(w->Page<TPageMappa>().ImageObdOk->isVisibleTo(w->TabMappa));
+    EXPECT_TRUE(w->Page<TPageMappa>().PanelCorrettori0->isVisibleTo(w->Page(cfgwin::PageMappa)));
+    EXPECT_TRUE(w->Page<TPageMappa>().PanelCorrettori1->isVisibleTo(w->Page(cfgwin::PageMappa)));
+    EXPECT_TRUE(w->Page<TPageMappa>().ImageObdOk->isVisibleTo(w->Page(cfgwin::PageMappa)));
     EXPECT_TRUE(w->Page<TPageMappa>().LabCorrFast0->text().endsWith(QLatin1Char('%')));
     showPage(cfgwin::PageAdatta);
     r.sim().ClearCalls();
@@ -179,7 +179,7 @@ TEST_F(LiveTickTest, ObdBlocksOnTheirPagesOnly)
     EXPECT_TRUE(w->Page<TPageAdatta>().LabCorrFuoriMinimo->text().endsWith(QLatin1Char('%')));
     showPage(cfgwin::PageEmissioni);
     tick();
-    EXPECT_TRUE(w->Page<TPageEmissioni>().PanelLambdaObd0->isVisibleTo(w->TabEmissioni));
+    EXPECT_TRUE(w->Page<TPageEmissioni>().PanelLambdaObd0->isVisibleTo(w->Page(cfgwin::PageEmissioni)));
     EXPECT_TRUE(w->Page<TPageEmissioni>().LabOxigen0->text().endsWith(QLatin1Char('V')));
 }
 
@@ -190,11 +190,12 @@ TEST_F(LiveTickTest, AnEmptyObdReplyDoesNotShortenTheNextRead)
     r.sim().ClearCalls();
     tick();
     EXPECT_EQ(bartest::Bar(*w).ObdBlockLength, 0);
-    EXPECT_FALSE(w->Page<TPageMappa>().PanelCorrettori0->isVisibleTo(w->TabMappa)); // all zeros: nothing to show
+    // All zeros: nothing to show.
+    EXPECT_FALSE(w->Page<TPageMappa>().PanelCorrettori0->isVisibleTo(w->Page(cfgwin::PageMappa)));
     r.sim().SetBlockReplyLength(8, -1);
     tick();
     EXPECT_EQ(bartest::Bar(*w).ObdBlockLength, 50);
-    EXPECT_TRUE(w->Page<TPageMappa>().PanelCorrettori0->isVisibleTo(w->TabMappa));
+    EXPECT_TRUE(w->Page<TPageMappa>().PanelCorrettori0->isVisibleTo(w->Page(cfgwin::PageMappa)));
     for (const auto& c : r.callsOf("ReadBlock")) {
         if (c.code == 8) {
             EXPECT_EQ(c.row, 50); // the capacity offered
@@ -430,7 +431,7 @@ protected:
         std::vector<TCorrectionGrid*> out;
         const TCorrectionGrids& g = *w->CorrectionGrids;
         for (TCorrectionGrid* grid : {g.DrawGridTempGas, g.DrawGridTempRid, g.DrawGridPressDiff, g.DrawPressPassaggio})
-            if (grid->isVisibleTo(w->TabCorrezioni))
+            if (grid->isVisibleTo(w->Page(cfgwin::PageCorrezioni)))
                 out.push_back(grid);
         return out;
     }

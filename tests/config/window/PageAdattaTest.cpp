@@ -117,21 +117,21 @@ TEST_F(PageAdatta, TheBoxShowsTheCorrectorsKindAndTheLiveGasCorrector)
     QWidget* live = w->Control(QStringLiteral("LabelAdattaGas"));
     ASSERT_NE(live, nullptr);
     EXPECT_FALSE(w->Page<TPageAdatta>().CheckAdattativita->isChecked());
-    EXPECT_FALSE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->TabAdatta));
+    EXPECT_FALSE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->Page(cfgwin::PageAdatta)));
     EXPECT_FALSE(live->isVisibleTo(w.get()));
     EXPECT_FALSE(bartest::Bar(*w).ImageAdataGas->isVisibleTo(w.get()));
-    EXPECT_TRUE(w->Page<TPageAdatta>().LabelSensAdatta->isVisibleTo(w->TabAdatta));
-    EXPECT_TRUE(w->Page<TPageAdatta>().LabCorrMinimo->isVisibleTo(w->TabAdatta));
+    EXPECT_TRUE(w->Page<TPageAdatta>().LabelSensAdatta->isVisibleTo(w->Page(cfgwin::PageAdatta)));
+    EXPECT_TRUE(w->Page<TPageAdatta>().LabCorrMinimo->isVisibleTo(w->Page(cfgwin::PageAdatta)));
     w->Page<TPageAdatta>().CheckAdattativita->click();
     EXPECT_EQ(r.dm().GetFlag(25), 1);
-    EXPECT_TRUE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->TabAdatta));
+    EXPECT_TRUE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->Page(cfgwin::PageAdatta)));
     EXPECT_TRUE(live->isVisibleTo(w.get()));
     EXPECT_TRUE(bartest::Bar(*w).ImageAdataGas->isVisibleTo(w.get()));
     // A refused write: what the module holds decides.
     r.sim().AddFault({.op = protovyx::Op::WriteItem, .code = 0x2303});
     w->Page<TPageAdatta>().CheckAdattativita->click();
     EXPECT_EQ(r.dm().GetFlag(25), 1);
-    EXPECT_TRUE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->TabAdatta));
+    EXPECT_TRUE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->Page(cfgwin::PageAdatta)));
 }
 
 TEST_F(PageAdatta, ShowingTheWindowLoadsTheBoxAndTheLiveGasCorrector)
@@ -144,7 +144,7 @@ TEST_F(PageAdatta, ShowingTheWindowLoadsTheBoxAndTheLiveGasCorrector)
     });
     ASSERT_EQ(r.dm().GetFlag(25), 1);
     EXPECT_TRUE(w->Page<TPageAdatta>().CheckAdattativita->isChecked());
-    EXPECT_TRUE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->TabAdatta));
+    EXPECT_TRUE(w->Page<TPageAdatta>().PanelAdatta->isVisibleTo(w->Page(cfgwin::PageAdatta)));
     // The live bar, on the page shown, with its gas corrector.
     EXPECT_TRUE(w->Control(QStringLiteral("LabelAdattaGas"))->isVisibleTo(w.get()));
     EXPECT_TRUE(bartest::Bar(*w).ImageAdataGas->isVisibleTo(w.get()));
@@ -162,9 +162,9 @@ TEST_F(PageVariatore, ThePageShowsTheBoxAndLoadsItWithoutWriting)
         flags[0] |= 0x4000;
         ASSERT_TRUE(r.sim().PokeItem(kFlagWords, flags));
     });
-    EXPECT_FALSE(w->Page<TPageVariatore>().CheckVariatore->isVisibleTo(w->TabVariatore));
+    EXPECT_FALSE(w->Page<TPageVariatore>().CheckVariatore->isVisibleTo(w->Page(cfgwin::PageVariatore)));
     w->SetActivePage(cfgwin::PageVariatore, true);
-    EXPECT_TRUE(w->Page<TPageVariatore>().CheckVariatore->isVisibleTo(w->TabVariatore));
+    EXPECT_TRUE(w->Page<TPageVariatore>().CheckVariatore->isVisibleTo(w->Page(cfgwin::PageVariatore)));
     EXPECT_TRUE(w->Page<TPageVariatore>().CheckVariatore->isChecked());
     EXPECT_TRUE(writes(kFlagWords).empty());
 }

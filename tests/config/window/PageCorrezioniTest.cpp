@@ -80,7 +80,7 @@ TEST_F(PageCorrezioni, AtTheEndAStepOnlyShowsThePreset)
 TEST_F(PageCorrezioni, CutOffInjectionsCommitWhatWasTyped)
 {
     openWith(1000);
-    ASSERT_TRUE(w->Page<TPageCorrezioni>().EditGiriCutoff->isVisibleTo(w->TabCorrezioni));
+    ASSERT_TRUE(w->Page<TPageCorrezioni>().EditGiriCutoff->isVisibleTo(w->Page(cfgwin::PageCorrezioni)));
     enter(w->Page<TPageCorrezioni>().EditGiriCutoff, {});
     enter(w->Page<TPageCorrezioni>().EditTempoCutoff, {});
     EXPECT_TRUE(writes(0x32).empty());
@@ -122,7 +122,7 @@ TEST_P(PageCorrezioniByEcu, ShowsWhatTheEcuHas)
 {
     open(cfgwin::PageCorrezioni);
     const Ecu& e = GetParam();
-    QWidget* page = w->TabCorrezioni;
+    QWidget* page = w->Page(cfgwin::PageCorrezioni);
     EXPECT_EQ(w->Page<TPageCorrezioni>().EditIniettateBenzina->isVisibleTo(page), e.stabilisation);
     EXPECT_EQ(w->Page<TPageCorrezioni>().LabelInettateBenzina->isVisibleTo(page), e.stabilisation);
     EXPECT_TRUE(w->Page<TPageCorrezioni>().EditIniettateBenzina->isEnabled());
@@ -155,7 +155,7 @@ TEST_P(PageCorrezioniByEcu, TheGroupsCloseUpOverWhatTheEcuHides)
     open(cfgwin::PageCorrezioni);
     QApplication::processEvents();
     const Ecu& e = GetParam();
-    QWidget* page = w->TabCorrezioni;
+    QWidget* page = w->Page(cfgwin::PageCorrezioni);
     const auto rect = [page](const QWidget* c) { return QRect(c->mapTo(page, QPoint(0, 0)), c->size()); };
     const QRect rientro = rect(w->Control(QStringLiteral("ShapeRientroCutoff")));
     const QRect gas = rect(w->Page<TPageCorrezioni>().ShapeTempGas);

@@ -52,7 +52,7 @@ protected:
         w->LoadTexts();
         w->show();
         w->TimerDati->stop();
-        w->PageControl->setCurrentIndex(cfgwin::PageMappa);
+        w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageMappa));
         r.sim().ClearCalls();
     }
     ~PageMappaTest() override { w->done(0); }
@@ -88,24 +88,24 @@ TEST_F(PageMappaTest, ThreeViewsOfTheMap)
     EXPECT_TRUE(w->Page<TPageMappa>().RadioMapK->isChecked()); // on at start
     for (QRadioButton* b :
          {w->Page<TPageMappa>().RadioMapK, w->Page<TPageMappa>().RadioMapAdatta, w->Page<TPageMappa>().RadioMapCorr})
-        EXPECT_TRUE(b->isVisibleTo(w->TabMappa)) << b->objectName().toStdString();
+        EXPECT_TRUE(b->isVisibleTo(w->Page(cfgwin::PageMappa))) << b->objectName().toStdString();
     EXPECT_EQ(w->Page<TPageMappa>().DrawGridK->View(), mapk::View::Extended);
     EXPECT_EQ(w->Page<TPageMappa>().DrawGridK->RowCount(), 13);
-    EXPECT_TRUE(w->Page<TPageMappa>().LabelGiriMappa->isVisibleTo(w->TabMappa));
+    EXPECT_TRUE(w->Page<TPageMappa>().LabelGiriMappa->isVisibleTo(w->Page(cfgwin::PageMappa)));
 
     w->Page<TPageMappa>().RadioMapAdatta->click();
     EXPECT_EQ(w->Page<TPageMappa>().DrawGridK->View(), mapk::View::TargetObd);
     EXPECT_EQ(w->Page<TPageMappa>().DrawGridK->RowCount(), 13);
-    EXPECT_TRUE(w->Page<TPageMappa>().ShapeTempoIniezione->isVisibleTo(w->TabMappa));
+    EXPECT_TRUE(w->Page<TPageMappa>().ShapeTempoIniezione->isVisibleTo(w->Page(cfgwin::PageMappa)));
 
     w->Page<TPageMappa>().RadioMapCorr->click();
     EXPECT_EQ(w->Page<TPageMappa>().DrawGridK->View(), mapk::View::Reduced);
     EXPECT_EQ(w->Page<TPageMappa>().DrawGridK->RowCount(), 4);
     // No axes in the reduced view: the axis titles go; the band with the
     // radio buttons spans the whole grid.
-    EXPECT_FALSE(w->Page<TPageMappa>().LabelGiriMappa->isVisibleTo(w->TabMappa));
-    EXPECT_FALSE(w->Page<TPageMappa>().LabelTempiMappa->isVisibleTo(w->TabMappa));
-    EXPECT_FALSE(w->Page<TPageMappa>().ShapeTempoIniezione->isVisibleTo(w->TabMappa));
+    EXPECT_FALSE(w->Page<TPageMappa>().LabelGiriMappa->isVisibleTo(w->Page(cfgwin::PageMappa)));
+    EXPECT_FALSE(w->Page<TPageMappa>().LabelTempiMappa->isVisibleTo(w->Page(cfgwin::PageMappa)));
+    EXPECT_FALSE(w->Page<TPageMappa>().ShapeTempoIniezione->isVisibleTo(w->Page(cfgwin::PageMappa)));
     EXPECT_EQ(w->Page<TPageMappa>().ShapeGiri->x(), w->Page<TPageMappa>().DrawGridK->x() - 1);
 
     w->Page<TPageMappa>().RadioMapK->click();
@@ -168,8 +168,8 @@ TEST_F(PageMappaTest, ExtraInjectionStepsAndTheirBoxes)
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              w->Page<TPageMappa>().LabelExtraInj, w->Page<TPageMappa>().CheckExtraInj, w->Page<TPageMappa>().ImageBar1,
              w->Page<TPageMappa>().ImageBarra1, w->Page<TPageMappa>().ImagePlusExtraInj})
-        EXPECT_FALSE(hidden->isVisibleTo(w->TabMappa)) << hidden->objectName().toStdString();
-    EXPECT_TRUE(w->Page<TPageMappa>().CheckTagliaExtraIniettate->isVisibleTo(w->TabMappa));
+        EXPECT_FALSE(hidden->isVisibleTo(w->Page(cfgwin::PageMappa))) << hidden->objectName().toStdString();
+    EXPECT_TRUE(w->Page<TPageMappa>().CheckTagliaExtraIniettate->isVisibleTo(w->Page(cfgwin::PageMappa)));
 }
 
 TEST_F(PageMappaTest, AutoCalibrationLimitOffAndBackOn)
@@ -177,10 +177,10 @@ TEST_F(PageMappaTest, AutoCalibrationLimitOffAndBackOn)
     r.dm().SetTOpenLoop(0, 12.5);
     w->Page<TPageMappa>().TabMappaShow();
     ASSERT_TRUE(w->Page<TPageMappa>().CheckAutotaratura->isChecked());
-    EXPECT_TRUE(w->Page<TPageMappa>().EditAutotaratura->isVisibleTo(w->TabMappa));
+    EXPECT_TRUE(w->Page<TPageMappa>().EditAutotaratura->isVisibleTo(w->Page(cfgwin::PageMappa)));
     w->Page<TPageMappa>().CheckAutotaratura->click();
     EXPECT_NEAR(static_cast<double>(r.dm().GetTOpenLoop(0)), 30, 0.01);
-    EXPECT_FALSE(w->Page<TPageMappa>().EditAutotaratura->isVisibleTo(w->TabMappa));
+    EXPECT_FALSE(w->Page<TPageMappa>().EditAutotaratura->isVisibleTo(w->Page(cfgwin::PageMappa)));
     w->Page<TPageMappa>().CheckAutotaratura->click();
     EXPECT_NEAR(static_cast<double>(r.dm().GetTOpenLoop(0)), 12.5, 0.01);
 
@@ -254,7 +254,7 @@ TEST_F(PageMappaTest, TheTitlesOpenTheBreakpointsOfMapK)
 
 TEST_F(PageMappaTest, TheEmissionsAxisOpensItsCellCentres)
 {
-    w->PageControl->setCurrentIndex(cfgwin::PageEmissioni);
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageEmissioni));
     const double before = bartest::Bar(*w).EmissionTracking.columnBounds[1];
     bool opened = false;
     onNextModal([&](QWidget* m) {
@@ -281,7 +281,7 @@ TEST_F(PageMappaTest, EmissioniLoader)
 {
     r.dm().SetValueByCode(107, 1);
     r.dm().SetValueByCode(135, 10);
-    w->PageControl->setCurrentIndex(cfgwin::PageEmissioni);
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageEmissioni));
     EXPECT_EQ(w->Page<TPageEmissioni>().EditRitardoGiriEmulazione->text(), QStringLiteral("266")); // 1 x 256 + 10
     EXPECT_TRUE(w->Page<TPageEmissioni>().EditLivEmulAlto->isEnabled());
     EXPECT_TRUE(w->Page<TPageEmissioni>().EditLivEmulStabilizzato->isEnabled());
@@ -317,13 +317,13 @@ TEST_F(PageMappaNeutralK, TheNeutralKShowsWhenTheEcuHasIt)
     w->Page<TPageMappa>().TabMappaShow();
     for (QWidget* k : std::initializer_list<QWidget*>{w->Page<TPageMappa>().LabelKMappaNeutro,
                                                       w->Page<TPageMappa>().EditKMappaNeutro})
-        EXPECT_TRUE(k->isVisibleTo(w->TabMappa)) << k->objectName().toStdString(); // one-plug ECU
-    EXPECT_FALSE(w->Page<TPageMappa>().PanelArricchimentoAcc->isVisibleTo(w->TabMappa));
+        EXPECT_TRUE(k->isVisibleTo(w->Page(cfgwin::PageMappa))) << k->objectName().toStdString(); // one-plug ECU
+    EXPECT_FALSE(w->Page<TPageMappa>().PanelArricchimentoAcc->isVisibleTo(w->Page(cfgwin::PageMappa)));
     r.dm().ItemBCPresent = 0;
     w->Page<TPageMappa>().TabMappaShow();
     for (QWidget* k : std::initializer_list<QWidget*>{w->Page<TPageMappa>().LabelKMappaNeutro,
                                                       w->Page<TPageMappa>().EditKMappaNeutro})
-        EXPECT_FALSE(k->isVisibleTo(w->TabMappa)) << k->objectName().toStdString();
+        EXPECT_FALSE(k->isVisibleTo(w->Page(cfgwin::PageMappa))) << k->objectName().toStdString();
 }
 
 } // namespace

@@ -86,7 +86,7 @@ protected:
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->TimerDati->stop();
-        w->PageControl->setCurrentIndex(page);
+        w->PageControl->setCurrentIndex(w->TabIndex(page));
         r.sim().ClearCalls();
     }
     void TearDown() override

@@ -1,25 +1,33 @@
 // The configuration window made from its table of pages: every page's tab
-// follows its row's rule, and a page planted in the table takes its place
-// with nothing else changed.
+// follows its row's rule, and a page planted in the middle of the table takes
+// its tab, its bindings and its place in the key order with nothing else
+// changed.
+#include "config/window/ConfigTabBar.h"
 #include "config/window/FormConfig.h"
 #include "config/window/FormConfigParts.h"
 #include "config/window/PanelBarra.h"
 #include "config/window/pages/ConfigPage.h"
+#include "config/window/pages/PageMappa.h"
 #include "tests/support/rig/DataModuleRig.h"
 
 #include "complib/editors/NumericEdit.h"
 #include "datamodule/core/ItemCodes.h"
 #include "datamodule/core/iodata.h"
 
+#include "plat/Colors.h"
+
+#include <QImage>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A page only this test knows: one editor bound by its code.
+// A page only this test knows, named by a name no page of the window has: one
+// editor bound by its code.
 class TPageProva : public TConfigPage {
 public:
     static constexpr int kIndex = cfgwin::kPageCount;
@@ -45,6 +53,9 @@ public:
 
     TNumericEdit* EditProva = nullptr;
 };
+
+// The Prova tab's caption: a text of the string tables.
+constexpr int kProvaCaption = 373; // "NOTE"
 
 class PageTableTest : public ::testing::Test {
 protected:
@@ -84,22 +95,57 @@ TEST_F(PageTableTest, EveryPagesTabFollowsItsRowsRule)
     EXPECT_EQ(w.VisibleTabs(), standard);
 }
 
-TEST_F(PageTableTest, APlantedPageTakesItsTabBindingsAndPlaceInTheOrder)
+// The Prova page goes in as a real page goes: its row at its place in the
+// tab order (where Mappa stood, Mappa and the pages after it one place on)
+// and its class beside the others; nothing else names it.
+// The place of a page's tab in the standard window.
+int standardTab(int page)
+{
+    const std::vector<cfgwin::PageRow>& rows = TFormConfig::StandardPages().rows;
+    return static_cast<int>(
+        std::find_if(rows.begin(), rows.end(), [page](const cfgwin::PageRow& row) { return row.page == page; }) -
+        rows.begin());
+}
+
+TFormConfig::PageTable withProva()
 {
     TFormConfig::PageTable pages = TFormConfig::StandardPages();
-    pages.rows.push_back({TPageProva::kIndex, "TabProva", "Prova", cfgwin::TabGroup::B,
-                          [](const cfgwin::EcuState&) { return true; }, false});
+    pages.rows.insert(pages.rows.begin() + standardTab(cfgwin::PageMappa),
+                      {TPageProva::kIndex, "TabProva", "Prova", kProvaCaption, cfgwin::TabGroup::B,
+                       [](const cfgwin::EcuState&) { return true; }, false});
     pages.classes.push_back(cfgwin::ClassOf<TPageProva>());
+    return pages;
+}
+
+TEST_F(PageTableTest, APlantedPageTakesItsTabBindingsAndPlaceInTheOrder)
+{
+    const TFormConfig::PageTable pages = withProva();
     TFormConfig w(nullptr, pages);
     w.LoadTexts();
 
-    // Its sheet and tab after the others, hidden until the rules show it.
+    // Its sheet and tab where Mappa stood, hidden until the rules show it,
+    // its caption its string; every other page on its own sheet, built by
+    // its own class, in its order.
+    const int prova = standardTab(cfgwin::PageMappa);
     ASSERT_EQ(w.PageControl->count(), cfgwin::kPageCount + 1);
-    for (int p = 0; p < cfgwin::kPageCount; ++p)
-        EXPECT_EQ(w.PageControl->widget(p)->objectName(), QString::fromLatin1(cfgwin::PageName(p)));
+    EXPECT_EQ(w.TabIndex(TPageProva::kIndex), prova);
+    EXPECT_EQ(w.PageOfTab(prova), TPageProva::kIndex);
+    EXPECT_EQ(w.Page(TPageProva::kIndex), w.PageControl->widget(prova));
     EXPECT_EQ(w.Page(TPageProva::kIndex)->objectName(), QStringLiteral("TabProva"));
-    EXPECT_EQ(w.PageControl->tabText(TPageProva::kIndex), QStringLiteral("Prova"));
+    EXPECT_EQ(w.PageControl->tabText(prova), rig::text(kProvaCaption));
     EXPECT_FALSE(w.PageTabVisible(TPageProva::kIndex));
+    for (int p = 0; p < cfgwin::kPageCount; ++p) {
+        SCOPED_TRACE(cfgwin::PageName(p));
+        const int tab = w.TabIndex(p);
+        EXPECT_EQ(tab, standardTab(p) < prova ? standardTab(p) : standardTab(p) + 1);
+        EXPECT_EQ(w.PageControl->widget(tab)->objectName(), QString::fromLatin1(cfgwin::PageName(p)));
+        if (pages.ClassOf(p)) {
+            auto* page = dynamic_cast<TConfigPage*>(&w.BindingOwner(p));
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->Sheet(), w.Page(p));
+        }
+    }
+    EXPECT_EQ(w.Page<TPageMappa>().Sheet()->objectName(), QStringLiteral("TabMappa"));
 
     // Its control, made from its binding row: on its sheet, with the item
     // code and the caption of its parameter.
@@ -114,20 +160,55 @@ TEST_F(PageTableTest, APlantedPageTakesItsTabBindingsAndPlaceInTheOrder)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), rig::text(parameter->caption));
 
-    // Shown by the rules, and reached by the keys like any other tab: the
-    // last one, and the one before the first.
+    // Shown by the rules, drawn in its group's colour, the exit and connect
+    // tabs still the ones drawn as such.
     w.show();
     ASSERT_TRUE(w.PageTabVisible(TPageProva::kIndex));
-    EXPECT_TRUE(w.FormKeyDown(Qt::Key_PageDown, Qt::ControlModifier));
+    QTabBar* bar = w.PageControl->tabBar();
+    const QImage image = bar->grab().toImage();
+    const auto colourAt = [&](int tab) {
+        const QRect rect = bar->tabRect(tab);
+        return image.pixelColor(rect.left() + 3, rect.bottom() - 3);
+    };
+    EXPECT_EQ(colourAt(prova), plat::FromTColor(cfgwin::GroupColour(cfgwin::TabGroup::B, false)));
+    EXPECT_EQ(colourAt(w.TabIndex(cfgwin::PageMappa)),
+              plat::FromTColor(cfgwin::GroupColour(cfgwin::TabGroup::A, false)));
+    EXPECT_TRUE(
+        w.PageControl->tabText(w.TabIndex(cfgwin::PageEsci)).startsWith(rig::text(80) + QStringLiteral("    ")));
+    EXPECT_EQ(bar->tabRect(w.TabIndex(cfgwin::PageConnect)).width(), static_cast<TConfigTabBar*>(bar)->TabHeight());
+    const int exitWidth = bar->tabRect(w.TabIndex(cfgwin::PageEsci)).width();
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        if (!bar->isTabVisible(tab) || w.PageOfTab(tab) == cfgwin::PageEsci)
+            continue;
+        EXPECT_LT(bar->tabRect(tab).width(), exitWidth) << "tab " << tab << " as wide as the exit tab";
+    }
+
+    // Reached by the keys in its place: after the tab before it, before
+    // Mappa, by the function key of its place among the visible tabs.
+    const QList<bool> visible = w.VisibleTabs();
+    const int before =
+        w.PageOfTab(cfgwin::StepVisiblePage(std::span<const bool>(visible.constData(), visible.size()), prova, false));
+    const auto key = static_cast<int>(Qt::Key_F1 + std::count(visible.begin(), visible.begin() + prova, true));
+    w.SetActivePage(before, false);
+    EXPECT_TRUE(w.FormKeyDown(Qt::Key_PageDown, {}));
     EXPECT_EQ(w.ActivePage(), TPageProva::kIndex);
+    EXPECT_EQ(w.PageControl->currentIndex(), prova);
     EXPECT_EQ(w.PanelBarra->parentWidget(), w.Page(TPageProva::kIndex));
     // Shown, it loaded its editor by its code.
     EXPECT_TRUE(w.Loaded(page.EditProva));
     EXPECT_DOUBLE_EQ(page.EditProva->GetAsFloat(), static_cast<double>(r.dm().GetValueByCode(dm::kSafetyTimeCode)));
     EXPECT_TRUE(w.FormKeyDown(Qt::Key_PageDown, {}));
-    EXPECT_EQ(w.ActivePage(), cfgwin::PageConfigurazione);
+    EXPECT_EQ(w.ActivePage(), cfgwin::PageMappa);
+    EXPECT_EQ(w.PanelBarra->parentWidget(), w.Page(cfgwin::PageMappa));
     EXPECT_TRUE(w.FormKeyDown(Qt::Key_PageUp, {}));
     EXPECT_EQ(w.ActivePage(), TPageProva::kIndex);
+    EXPECT_TRUE(w.FormKeyDown(Qt::Key_F1, {}));
+    EXPECT_EQ(w.ActivePage(), cfgwin::PageConfigurazione);
+    EXPECT_TRUE(w.FormKeyDown(key, {}));
+    EXPECT_EQ(w.ActivePage(), TPageProva::kIndex);
+    // A click on the tab after it shows Mappa.
+    w.PageControl->setCurrentIndex(prova + 1);
+    EXPECT_EQ(w.ActivePage(), cfgwin::PageMappa);
     w.done(0);
 }
 

@@ -95,14 +95,14 @@ TEST_F(PageTemp, ShowsTheSensorAsTheEcuHoldsIt)
                        static_cast<QWidget*>(w->Page<TPageTemp>().ButtonNuoviParametri),
                        static_cast<QWidget*>(w->Page<TPageTemp>().EditTMax),
                        static_cast<QWidget*>(w->Page<TPageTemp>().LabelParametriTemp)})
-        EXPECT_TRUE(c->isVisibleTo(w->TabTemp)) << c->objectName().toStdString();
+        EXPECT_TRUE(c->isVisibleTo(w->Page(cfgwin::PageTemp))) << c->objectName().toStdString();
     for (TNumericEdit* e : {w->Page<TPageTemp>().EditRPullUp, w->Page<TPageTemp>().EditDeltaT,
                             w->Page<TPageTemp>().EditTMin, w->Page<TPageTemp>().EditTMax})
         EXPECT_TRUE(e->isReadOnly());
     // Unticked, the whole sensor block goes.
     w->Page<TPageTemp>().CheckTempMotore->click();
-    EXPECT_FALSE(w->Page<TPageTemp>().DrawGridTemp->isVisibleTo(w->TabTemp));
-    EXPECT_FALSE(w->Page<TPageTemp>().EditRPullUp->isVisibleTo(w->TabTemp));
+    EXPECT_FALSE(w->Page<TPageTemp>().DrawGridTemp->isVisibleTo(w->Page(cfgwin::PageTemp)));
+    EXPECT_FALSE(w->Page<TPageTemp>().EditRPullUp->isVisibleTo(w->Page(cfgwin::PageTemp)));
     EXPECT_EQ(r.dm().GetFlag(10), 0);
 }
 
@@ -167,11 +167,11 @@ TEST_F(PageTemp, LeavingTheEditingTakesWhatWasTypedAndUsesTheVehicleSensor)
     w->Page<TPageTemp>().ButtonNuoviParametriClick();
     w->Page<TPageTemp>().CheckTempMotore->click();
     ASSERT_EQ(r.dm().GetFlag(10), 0);
-    w->PageControl->setCurrentIndex(cfgwin::PageMappa);
+    w->PageControl->setCurrentIndex(w->TabIndex(cfgwin::PageMappa));
     EXPECT_FALSE(w->Page<TPageTemp>().SensorEditing);
     EXPECT_EQ(r.dm().GetFlag(10), 1);
     EXPECT_TRUE(w->Page<TPageTemp>().CheckTempMotore->isChecked());
-    EXPECT_TRUE(w->Page<TPageTemp>().DrawGridTemp->isVisibleTo(w->TabTemp));
+    EXPECT_TRUE(w->Page<TPageTemp>().DrawGridTemp->isVisibleTo(w->Page(cfgwin::PageTemp)));
 }
 
 TEST_F(PageTemp, SpaceLearnsTheLiveCountPointByPoint)
@@ -189,7 +189,7 @@ TEST_F(PageTemp, SpaceLearnsTheLiveCountPointByPoint)
     w->Page<TPageTemp>().TabTempShow();
     w->Page<TPageTemp>().ButtonNuoviParametriClick();
     w->Page<TPageTemp>().DrawGridTemp->setFocus();
-    EXPECT_TRUE(w->Page<TPageTemp>().LabelInstr->isVisibleTo(w->TabTemp));
+    EXPECT_TRUE(w->Page<TPageTemp>().LabelInstr->isVisibleTo(w->Page(cfgwin::PageTemp)));
     key(' ');
     EXPECT_EQ(ecu(kPoints)[0], 120);
     EXPECT_EQ(w->Page<TPageTemp>().LearningRow, 2);
@@ -199,7 +199,7 @@ TEST_F(PageTemp, SpaceLearnsTheLiveCountPointByPoint)
     EXPECT_EQ(ecu(kPoints)[1], 90);
     // After the last point the button is next, and Space learns no more.
     EXPECT_TRUE(w->Page<TPageTemp>().ButtonNuoviParametri->hasFocus());
-    EXPECT_FALSE(w->Page<TPageTemp>().LabelInstr->isVisibleTo(w->TabTemp));
+    EXPECT_FALSE(w->Page<TPageTemp>().LabelInstr->isVisibleTo(w->Page(cfgwin::PageTemp)));
     r.sim().ClearCalls();
     key(' ');
     EXPECT_TRUE(writes(kPoints).empty());

@@ -117,8 +117,9 @@ protected:
     std::vector<int> visiblePages() const
     {
         std::vector<int> pages;
-        for (int p = 0; p <= cfgwin::PageTest; ++p)
-            if (w->PageTabVisible(p))
+        // The pages a class builds (not the tabs the window draws itself).
+        for (int p = 0; p < cfgwin::kPageCount; ++p)
+            if (TFormConfig::StandardPages().ClassOf(p) && w->PageTabVisible(p))
                 pages.push_back(p);
         return pages;
     }

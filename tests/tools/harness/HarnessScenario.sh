@@ -672,7 +672,7 @@ recording_refused_in_each_language)
 cell_centres_by_double_click)
   # A double click on an axis cell of the emissions map opens the
   # cell-centre dialog.
-  run_harness --window config --page 6 --profile "type=55" --run-ms 800 --screenshot "$PNG" \
+  run_harness --window config --page TabEmissioni --profile "type=55" --run-ms 800 --screenshot "$PNG" \
     --keys "wait:300 dclick:DrawGridEmissioni@10,40"
   expect_rc 0
   expect_line "$OUT" "^window: TFormCentriCelle"
@@ -711,7 +711,7 @@ editor_outside_its_limits)
   # temperature, below the editor's 20..90: the editor shows 20 marked and
   # its tool tip names 0 degrees; Return writes 20 degrees (raw 141) once,
   # the mark goes, and a second Return writes nothing.
-  run_harness --window config --page 1 --profile "type=30;set=0xf:195" --screenshot "$PNG" --calls "$CALLS" \
+  run_harness --window config --page TabCommutazione --profile "type=30;set=0xf:195" --screenshot "$PNG" --calls "$CALLS" \
     --keys "hover:EditTempRiduttore wait:300 click:EditTempRiduttore Return wait:300 click:EditTempRiduttore Return wait:300 hover:EditTempRiduttore"
   expect_rc 0
   expect_line "$ERR" "^tooltip${TAB}EditTempRiduttore${TAB}La centralina contiene 0 °C, "
@@ -722,16 +722,32 @@ editor_outside_its_limits)
   [ -s "$PNG" ] || fail "no screenshot"
   ;;
 
+config_tabs_that_act)
+  # The exit and connect tabs act and leave the page that was current, so
+  # that --page clicks them once: the exit tab closes the window; the
+  # connect tab disconnects, and the window stays, without another connect
+  # and its question.
+  run_harness --window config --page TabEsci --profile "type=30"
+  expect_rc 0
+  expect_line "$OUT" "^window: TFormMain"
+  run_harness --window config --page TabConnect --profile "type=30"
+  expect_rc 0
+  expect_line "$OUT" "^window: TFormConfig"
+  expect_no_line "$ERR" "^box"
+  ;;
+
 wrong_actions)
   expect_refused "hover:NoSuchWidget: no visible widget named NoSuchWidget" --offline --keys "hover:NoSuchWidget"
   # A page whose tab the ECU type does not show is none the user can open.
-  for spec in "10 30 Filtro" "11 30 Iniettori \\+" "6 50 Emissioni" "7 50 Variatore"; do
+  for spec in "TabFiltroBenzina 30 Filtro" "TabSequenza 30 Iniettori \\+" "TabEmissioni 50 Emissioni" \
+    "TabVariatore 50 Variatore"; do
     read -r page type name <<<"$spec"
-    expect_refused "--page $page: the page \"$name\" .* has no tab on ECU type $type" \
+    expect_refused "--page $page: the page \"$name\" \\($page\\) has no tab on ECU type $type" \
       --window config --page "$page" --profile "type=$type"
     expect_no_line "$OUT" "^window:"
   done
-  expect_refused "--page: no page 18" --window config --page 18
+  expect_refused "--page: no page TabNessuna" --window config --page TabNessuna
+  expect_refused "--page: no page -1" --window config --page -1
   # A menu entry that no open menu has.
   expect_refused "menu:Schemi elettrici GPL: no entry reads .*Schemi elettrici LPG" \
     --offline --keys "click:ImageSchemi menu:Schemi%20elettrici%20GPL"
