@@ -1,5 +1,6 @@
-// The classes of the configuration window's pages: the one place that names
-// them, beside the rows of cfgwin::Pages().
+// The classes of the configuration window's pages, beside the rows of
+// cfgwin::Pages(): the one list of them all, from which the window makes
+// every page (others name a page's class only to ask it something).
 #include "FormConfig.h"
 #include "FormConfigParts.h"
 #include "config/window/pages/PageAdatta.h"
