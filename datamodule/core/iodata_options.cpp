@@ -77,7 +77,6 @@ constexpr std::int32_t kInjectorTimeCodes[4] = {0x253, 0x252, 0x27d, 0x27e};
 // Characters a configuration name holds.
 constexpr int kNameLength = 28;
 constexpr int kNoteLength = 64;
-constexpr int kNoteBytes = 48;
 
 // Gas-temperature-dependent values kept in degrees C across a table rebuild.
 constexpr std::int32_t kTemperaturaMotoreCambio = 117;
