@@ -449,8 +449,11 @@ private:
     }
 
     // A page is shown as the user shows it: a click on its tab. A page the
-    // ECU type gives no tab is one no user can reach.
-    void showPage(TFormConfig* config, int page)
+    // ECU type gives no tab is one no user can reach. The pointer comes over
+    // the tab first; on a busy machine the window may still be laid out
+    // then (moving the pointer runs what is pending), and a tab that moved
+    // meanwhile is not clicked (false): the caller tries again a step later.
+    bool showPage(TFormConfig* config, int page)
     {
         const int tab = config->TabIndex(page);
         if (!config->PageTabVisible(page))
@@ -460,24 +463,28 @@ private:
                      .arg(config->PageControl->tabText(tab).simplified(), QLatin1String(cfgwin::PageName(page)))
                      .arg(StreamDati ? StreamDati->EcuInfo.EcuType : 0));
         QTabBar* bar = config->PageControl->tabBar();
-        const QPoint at = bar->tabRect(tab).center();
-        QTest::mouseMove(bar, at);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        const QRect place = bar->tabRect(tab);
+        QTest::mouseMove(bar, place.center());
+        if (bar->tabRect(tab) != place || bar->tabAt(place.center()) != tab)
+            return false;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, place.center());
+        return true;
     }
 
-    // The first page, then the script. A click on a tab bar still being laid
-    // out (a busy machine) can meet another tab: as a user would, the tab is
-    // clicked again, a step later, until its page shows or kWidgetWaitMs
-    // have passed. The diagnostics, exit and connect tabs act and leave the
-    // page that was current: they are clicked once.
+    // The first page, then the script. A tab bar still being laid out (a
+    // busy machine) can have another tab where this one is going: as a user
+    // would, the click waits a step until the tab is under it, and a page's
+    // tab is clicked again until its page shows, for kWidgetWaitMs at most.
+    // The diagnostics, exit and connect tabs act and leave the page that was
+    // current: they are clicked once.
     void showPageThenStep()
     {
         auto* config = qobject_cast<TFormConfig*>(main_ ? main_->ConfigWindow.data() : nullptr);
         if (config && config->PageControl->currentIndex() != config->TabIndex(setup_.page)) {
-            showPage(config, setup_.page);
+            const bool clicked = showPage(config, setup_.page);
             const bool acts = setup_.page == cfgwin::PageDiagnosi || setup_.page == cfgwin::PageEsci ||
                               setup_.page == cfgwin::PageConnect;
-            if (!acts && config->PageControl->currentIndex() != config->TabIndex(setup_.page)) {
+            if (!clicked || (!acts && config->PageControl->currentIndex() != config->TabIndex(setup_.page))) {
                 if (!widgetWait_.isValid())
                     widgetWait_.start();
                 if (widgetWait_.elapsed() < kWidgetWaitMs) {
@@ -485,7 +492,9 @@ private:
                     QTimer::singleShot(kStepMs, this, [this] { showPageThenStep(); });
                     return;
                 }
-                fail(kUsage, QStringLiteral("--page %1: a click on its tab did not show it").arg(setup_.pageArgument));
+                fail(kUsage, (clicked ? QStringLiteral("--page %1: a click on its tab did not show it")
+                                      : QStringLiteral("--page %1: another tab stayed where its tab is drawn"))
+                                 .arg(setup_.pageArgument));
             }
         }
         widgetWait_.invalidate();
@@ -675,15 +684,28 @@ private:
         return {target, target->mapFrom(window, inWindow)};
     }
 
+    // The pointer brought over the named widget. Moving it runs what is
+    // pending, a window still being laid out on a busy machine among it:
+    // the point is taken again until the widget stands still under it.
+    Pointed pointerOver(const harness::Action& action, QWidget* window, const QString& token)
+    {
+        Pointed p = pointAt(action, window, token);
+        for (int tries = 0; tries < 5; ++tries) {
+            QTest::mouseMove(p.target, p.local);
+            const Pointed now = pointAt(action, window, token);
+            if (now.target == p.target && now.local == p.local)
+                break;
+            p = now;
+        }
+        return p;
+    }
+
     void click(const harness::Action& action, QWidget* window)
     {
         const bool twice = action.kind == harness::Action::Kind::DoubleClick;
         const QString token = (twice ? QStringLiteral("dclick:") : QStringLiteral("click:")) + action.name;
-        const auto [target, local] = pointAt(action, window, token);
+        const auto [target, local] = pointerOver(action, window, token);
         QPointer<QWidget> guard(target);
-        QTest::mouseMove(target, local);
-        if (!guard)
-            return;
         QTest::mousePress(target, Qt::LeftButton, {}, local);
         if (!guard)
             return;
@@ -699,8 +721,7 @@ private:
     // platform sends after the pause, and the tip it shows is written out.
     void hover(const harness::Action& action, QWidget* window)
     {
-        const auto [target, local] = pointAt(action, window, QStringLiteral("hover:") + action.name);
-        QTest::mouseMove(target, local);
+        const auto [target, local] = pointerOver(action, window, QStringLiteral("hover:") + action.name);
         QHelpEvent tip(QEvent::ToolTip, local, target->mapToGlobal(local));
         QCoreApplication::sendEvent(target, &tip);
         const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
